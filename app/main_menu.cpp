@@ -1,0 +1,95 @@
+#include "app/main_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "console/console.h"
+#include "expr/context.h"
+#include "io/echo.h"
+#include "io/keyboard.h"
+#include "io/listing.h"
+#include "table/truth_table.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 16> HelpLines = {
+    "",
+    "COMMANDS",
+    "<expression>  : truth table",
+    "<expression>? : check assertion, table if false",
+    "<CR>          : stop",
+    "",
+    "OPERATORS (the numbers are priority levels)",
+    "0  not              ' or `",
+    "1  and              . * or nothing",
+    "2  inclusive or     +",
+    "3  exclusive or     @",
+    "3  is equal to      =",
+    "3  is not equal to  #",
+    "3  implicates       >",
+    "3  is implied by    <",
+    "",
+};
+
+void ShowListingState() {
+  if (!ListingOn)
+    ShowText("off\r\n");
+  else if (ListingToPrinter)
+    ShowText("printer\r\n");
+  else
+    ShowLine(ListingName);
+}
+
+}  // namespace
+
+void RunTalix() {
+  console::Start();
+  console::SetShutdownHook(EndListing);
+  InitTables();
+  do MainMenu();
+  while (!StopRequested);
+  EndListing();
+  console::End();
+}
+
+void MainMenu() {
+  static const CharSet keys = MakeKeySet("EHLX");
+  StopRequested = false;
+  ClearScreen();
+  ShowText("TALIX v4.2  Listing : ");
+  ShowListingState();
+  ShowText("<H>elp  <E>xpression  <L>ist  E<x>it : ");
+  switch (AskKey(keys)) {
+    case 'H': ShowHelp(); break;
+    case 'E': ExpressionPrompt(); break;
+    case 'L': ListingMenu(); break;
+    default: StopRequested = true; break;  // X
+  }
+}
+
+void ShowHelp() {
+  for (const std::string_view line : HelpLines) {
+    ShowText(line);
+    ShowText("\r\n");
+  }
+  WaitForCR();
+  StopRequested = false;
+}
+
+void ExpressionPrompt() {
+  LineBuffer line;
+  int len = 0;
+  do {
+    ShowText("S : ");
+    ReadLineBuffer(line);
+    len = TrimmedLength(line);
+    if (len > 0) {
+      LowCaseLine(line);
+      if (ListingOn) {
+        ListText("S : ");
+        ListLine(line);
+      }
+      ProcessExpression(line, len);
+    }
+  } while (len > 0);
+}

@@ -1,0 +1,161 @@
+#include "expr/parser.h"
+
+#include "expr/scanner.h"
+
+void Push(EvalContext& e, bool v) {
+  if (!e.Ok) return;
+  if (e.Top >= StackSize) {
+    ReportError(e, StackFull);
+    return;
+  }
+  ++e.Top;
+  e.Stack[e.Top] = v;
+}
+
+void Pop(EvalContext& e, bool& v) {
+  if (!e.Ok) return;
+  if (e.Top <= 0) {
+    ReportError(e, StackEmpty);
+    return;
+  }
+  v = e.Stack[e.Top];
+  --e.Top;
+}
+
+namespace {
+
+bool Combine(OpCode op, bool l, bool r) {
+  switch (op) {
+    case OpEqual: return l == r;
+    case OpNotEqual: return l != r;
+    case OpAtLeast: return l || !r;
+    case OpAtMost: return !l || r;
+    case OpOr: return l || r;
+    case OpXor: return l != r;
+    case OpAnd: return l && r;
+    case OpNot:
+    case OpConstant:
+    case OpVariable: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Apply(EvalContext& e, OpCode op) {
+  if (!e.Ok) return;
+  bool result = false;
+  switch (op) {
+    case OpEqual:
+    case OpNotEqual:
+    case OpAtLeast:
+    case OpAtMost:
+    case OpOr:
+    case OpXor:
+    case OpAnd: {
+      bool right = false, left = false;
+      Pop(e, right);
+      Pop(e, left);
+      result = Combine(op, left, right);
+      break;
+    }
+    case OpNot: {
+      bool v = false;
+      Pop(e, v);
+      result = !v;
+      break;
+    }
+    case OpConstant: result = e.Ch == '1'; break;
+    case OpVariable: result = ValueOf(e, e.Ch); break;
+  }
+  Push(e, result);
+}
+
+// factor := ( "0" | "1" | letter | "(" disjunction ")" ) { "'" | "`" }
+void Factor(EvalContext& e) {
+  if (!e.Ok) return;
+  if (InSet(Constants, e.Ch)) {
+    Apply(e, OpConstant);
+  } else if (InSet(Letters, e.Ch)) {
+    Apply(e, OpVariable);
+  } else if (InSet(OpenParens, e.Ch)) {
+    NextChar(e);
+    Disjunction(e);
+    if (!InSet(CloseParens, e.Ch)) ReportError(e, MissingParen);
+  } else {
+    ReportError(e, SyntaxError);
+  }
+  NextChar(e);
+  while (e.Ok && InSet(NotOps, e.Ch)) {
+    Apply(e, OpNot);
+    NextChar(e);
+  }
+}
+
+namespace {
+
+bool BeginsFactor(Char c) { return InSet(Constants, c) || InSet(Letters, c) || InSet(OpenParens, c); }
+
+}  // namespace
+
+// conjunction := factor { [ "*" | "." ] factor }
+void Conjunction(EvalContext& e) {
+  if (!e.Ok) return;
+  Factor(e);
+  while (e.Ok && (BeginsFactor(e.Ch) || InSet(AndOps, e.Ch))) {
+    if (InSet(AndOps, e.Ch)) NextChar(e);
+    Factor(e);
+    Apply(e, OpAnd);
+  }
+}
+
+// disjunction := conjunction { ( "+" | "@" ) conjunction }
+void Disjunction(EvalContext& e) {
+  if (!e.Ok) return;
+  Conjunction(e);
+  while (e.Ok && InSet(OrOps, e.Ch)) {
+    const OpCode op = e.Ch == '+' ? OpOr : OpXor;
+    NextChar(e);
+    Conjunction(e);
+    Apply(e, op);
+  }
+}
+
+namespace {
+
+OpCode RelationCode(Char c) {
+  switch (c) {
+    case '=': return OpEqual;
+    case '#': return OpNotEqual;
+    case '>': return OpAtLeast;
+    default: return OpAtMost;  // '<'
+  }
+}
+
+}  // namespace
+
+// relation := disjunction [ ( "=" | "#" | ">" | "<" ) disjunction ]
+void Relation(EvalContext& e) {
+  if (!e.Ok) return;
+  Disjunction(e);
+  if (!e.Ok || !InSet(RelationOps, e.Ch)) return;
+  const OpCode op = RelationCode(e.Ch);
+  NextChar(e);
+  Disjunction(e);
+  Apply(e, op);
+}
+
+// line := relation [ "?" ] end-of-line
+void Evaluate(EvalContext& e, bool& result) {
+  e.Pos = 1;
+  e.Top = 0;
+  NextChar(e);
+  Relation(e);
+  if (!InSet(Terminators, e.Ch)) ReportError(e, UnexpectedChar);
+  const Char terminator = e.Ch;
+  NextChar(e);
+  if (e.Ch != ' ') ReportError(e, SyntaxError);
+  e.Ch = terminator;
+  Pop(e, result);
+  if (e.Top > 0) ReportError(e, StackNotEmpty);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The scanner: one significant character at a time into Ch, and the error
+// report with its caret.
+
+#include "expr/context.h"
+
+// Pos is within the line, no error is reported, and Line[Pos] is blank.
+bool AtBlank(const EvalContext& e);
+
+// Skips blanks and reads the next character into Ch: a blank at the end of
+// the line. A character outside ValidChars is reported where it stands.
+void NextChar(EvalContext& e);
+
+// Shows the line's first error: a caret under Line[Pos - 1], the bell and the
+// message. Later reports of the line do nothing.
+void ReportError(EvalContext& e, ErrorCode code);

@@ -1,0 +1,67 @@
+#include "io/echo.h"
+
+#include "console/console.h"
+#include "io/io_check.h"
+
+bool ListingOn = false;
+bool ListingToPrinter = false;
+bool ListingOpen = false;
+LineBuffer ListingName;
+ListingStream ListingFile;
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+
+std::string_view Text(const Char& c) { return {reinterpret_cast<const char*>(&c), 1}; }
+
+std::string_view TrimmedText(const LineBuffer& line) {
+  return {reinterpret_cast<const char*>(line.chars.data()), std::size_t(TrimmedLength(line))};
+}
+
+}  // namespace
+
+void ShowText(std::string_view text, Place place) {
+  console::Write(text);
+  CheckIo(place);
+}
+
+void ListText(std::string_view text, Place place) {
+  ListingFile.Write(text);
+  CheckIo(place);
+  ListingFile.Flush();
+  CheckIo(place);
+}
+
+void ShowAndListLine(std::string_view text, Place place) {
+  ShowText(text, place);
+  ShowText(LineEnd, place);
+  if (!ListingOn) return;
+  ListText(text, place);
+  ListText(LineEnd, place);
+}
+
+void EchoChar(Char c, Place place) {
+  ShowText(Text(c), place);
+  if (ListingOn) ListText(Text(c), place);
+}
+
+void EchoNewLine(Place place) {
+  EchoChar('\r', place);
+  EchoChar('\n', place);
+}
+
+void EchoCharLine(Char c, Place place) {
+  EchoChar(c, place);
+  EchoNewLine(place);
+}
+
+void ShowLine(const LineBuffer& line, Place place) {
+  for (const char c : TrimmedText(line)) ShowText({&c, 1}, place);
+  ShowText(LineEnd, place);
+}
+
+void ListLine(const LineBuffer& line, Place place) {
+  for (const char c : TrimmedText(line)) ListText({&c, 1}, place);
+  ListText(LineEnd, place);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Echoed output: everything expression work shows goes to the screen and,
+// while the listing is on, to the listing, character for character. Every
+// write is followed by CheckIo at the caller's place.
+
+#include <source_location>
+#include <string_view>
+
+#include "io/chars.h"
+#include "io/listing_file.h"
+
+// The listing state, for the whole run; switched only by the listing menu
+// and the end of the run.
+extern bool ListingOn;         // expression output is copied to ListingFile
+extern bool ListingToPrinter;  // the listing goes to the printer, not a file
+extern bool ListingOpen;       // ListingFile is open
+extern LineBuffer ListingName; // the last file name entered
+extern ListingStream ListingFile;
+
+using Place = std::source_location;
+
+// The screen only; a text without a line end is shown at once.
+void ShowText(std::string_view text, Place place = Place::current());
+// The listing only, flushed.
+void ListText(std::string_view text, Place place = Place::current());
+// A text and a line end to the screen, then, while ListingOn, to the listing.
+void ShowAndListLine(std::string_view text, Place place = Place::current());
+
+void EchoChar(Char c, Place place = Place::current());
+void EchoNewLine(Place place = Place::current());
+void EchoCharLine(Char c, Place place = Place::current());
+
+// A LineBuffer up to its trimmed length and a line end.
+void ShowLine(const LineBuffer& line, Place place = Place::current());
+void ListLine(const LineBuffer& line, Place place = Place::current());

@@ -1,0 +1,30 @@
+#include "io/io_check.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "console/console.h"
+
+int IoResult = 0;
+
+std::uint16_t SourceFileNumber(const char* path) {
+  std::string_view name(path);
+  if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  std::uint32_t hash = 2166136261u;  // FNV-1a, folded to 16 bits
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
+}
+
+std::string RuntimeErrorReport(int number, std::source_location place) {
+  char text[40];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", number,
+                unsigned(SourceFileNumber(place.file_name())), unsigned(place.line() & 0xFFFF));
+  return text;
+}
+
+void CheckIo(std::source_location place) {
+  if (IoResult == 0) return;
+  const int number = IoResult;
+  IoResult = 0;
+  console::Fail(RuntimeErrorReport(number, place), number);
+}

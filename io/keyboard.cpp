@@ -1,0 +1,52 @@
+#include "io/keyboard.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/console.h"
+#include "io/echo.h"
+
+bool StopRequested = false;
+
+Char ReadKeyCode() {
+  int c = console::ReadKey();
+  if (c == 0) c = console::ReadKey();
+  return Char(c);
+}
+
+void Beep() { ShowText("\a"); }
+
+void ClearScreen() { console::Clear(); }
+
+void ReadLineBuffer(LineBuffer& line) {
+  const std::string typed = console::ReadLine();
+  CheckIo();
+  const std::size_t n = std::min<std::size_t>(typed.size(), LineCapacity);
+  line = LineBuffer();
+  std::copy_n(typed.begin(), n, line.chars.begin());
+}
+
+Char AskKey(const CharSet& keys) {
+  Char k = UpCaseChar(ReadKeyCode());
+  while (!InSet(keys, k)) {
+    Beep();
+    k = UpCaseChar(ReadKeyCode());
+  }
+  ShowText(std::string(1, char(k)));
+  ShowText("\r\n");
+  return k;
+}
+
+void WaitForCR() {
+  ShowText(" Press CR:");
+  Char k = ReadKeyCode();
+  while (k != KeyEnter && k != KeyCtrlC) k = ReadKeyCode();
+  ShowText("\r\n");
+  if (k == KeyCtrlC) StopRequested = true;
+}
+
+CharSet MakeKeySet(const char* members) {
+  CharSet set;
+  for (const char* p = members; *p; ++p) set.set(Char(*p));
+  return set;
+}

@@ -1,0 +1,86 @@
+#include "io/listing.h"
+
+#include <string>
+
+#include "io/echo.h"
+#include "io/io_check.h"
+#include "io/keyboard.h"
+
+namespace {
+
+// Only the first 57 characters of a longer name reach the file system.
+constexpr int FileNameLength = 57;
+
+std::string ListingFileName() {
+  LineBuffer name;
+  for (int i = 1; i <= FileNameLength; ++i) name[i] = ListingName[i];
+  return std::string(reinterpret_cast<const char*>(name.chars.data()), std::size_t(TrimmedLength(name)));
+}
+
+void RefuseListing() {
+  Beep();
+  ShowText("Not accepted\r\n");
+  ListingOn = false;
+  ListingToPrinter = false;
+}
+
+void ChoosePrinter() {
+  ListingToPrinter = true;
+  ListingOn = true;
+  OpenListing();
+  if (!ListingOpen) RefuseListing();
+}
+
+void ChooseFile() {
+  LineBuffer answer;
+  do {
+    ShowText("Listing file : ");
+    ReadLineBuffer(answer);
+    if (TrimmedLength(answer) > 0) {
+      ListingToPrinter = false;
+      ListingOn = true;
+      ListingName = answer;
+      OpenListing();
+      if (!ListingOpen) RefuseListing();
+    }
+  } while (!ListingOpen && TrimmedLength(answer) > 0);
+}
+
+void SwitchOff() {
+  ListingToPrinter = false;
+  ListingOn = false;
+  CloseListing();
+}
+
+}  // namespace
+
+void OpenListing() {
+  if (ListingOpen) CloseListing();
+  ListingOpen = ListingToPrinter ? ListingFile.OpenPrinter() : ListingFile.OpenFile(ListingFileName());
+}
+
+void CloseListing() {
+  if (!ListingOpen) return;
+  ListingFile.Close();
+  CheckIo();
+  ListingOpen = false;
+}
+
+void ListingMenu() {
+  static const CharSet keys = MakeKeySet("FMO") | MakeKeySet("P");
+  ShowText("\r\nLISTING : \r\n");
+  ShowText("<P>rinter  ");
+  ShowText("<F>ile  <O>ff  <M>enu : ");
+  switch (AskKey(keys)) {
+    case 'P': ChoosePrinter(); break;
+    case 'F': ChooseFile(); break;
+    case 'O': SwitchOff(); break;
+    default: break;  // M
+  }
+}
+
+void EndListing() {
+  if (ListingOpen) CloseListing();
+  ListingOn = false;
+  ListingToPrinter = false;
+}
