@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "io/echo.h"
+#include "io/io_check.h"
 
 bool StopRequested = false;
 
