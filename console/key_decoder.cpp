@@ -1,0 +1,184 @@
+#include "console/key_decoder.h"
+
+namespace console {
+
+namespace {
+
+constexpr unsigned char kEscape = 27;
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte >= 0x7F; }
+bool IsParameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool IsIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
+
+// The final byte shared by CSI and SS3 forms: cursor keys, Home, End and
+// (xterm) F1 to F4. 0 when the byte names no key.
+int KeyOfFinal(unsigned char final) {
+  switch (final) {
+    case 'A': return PcUp;
+    case 'B': return PcDown;
+    case 'C': return PcRight;
+    case 'D': return PcLeft;
+    case 'H': return PcHome;
+    case 'F': return PcEnd;
+    case 'P': return PcF1;
+    case 'Q': return PcF2;
+    case 'R': return PcF3;
+    case 'S': return PcF4;
+    default: return 0;
+  }
+}
+
+// The VT form CSI n ~. 0 when n names no key (F11, F12 and beyond).
+int KeyOfTilde(int n) {
+  switch (n) {
+    case 1: case 7: return PcHome;
+    case 2: return PcInsert;
+    case 3: return PcDelete;
+    case 4: case 8: return PcEnd;
+    case 5: return PcPageUp;
+    case 6: return PcPageDown;
+    case 11: case 12: case 13: case 14: case 15: return PcF1 + (n - 11);
+    case 17: case 18: case 19: case 20: case 21: return PcF6 + (n - 17);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int Utf8Decoder::Feed(unsigned char byte) {
+  if (remaining_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      value_ = (value_ << 6) | (byte & 0x3F);
+      if (--remaining_ > 0) return -1;
+      return value_ >= minimum_ && value_ <= 0xFF ? value_ : -1;
+    }
+    remaining_ = 0;  // cut short: the byte starts a character of its own
+  }
+  if (byte < 0x80) return byte;
+  if ((byte & 0xE0) == 0xC0) {
+    remaining_ = 1, value_ = byte & 0x1F, minimum_ = 0x80;
+  } else if ((byte & 0xF0) == 0xE0) {
+    remaining_ = 2, value_ = byte & 0x0F, minimum_ = 0x800;
+  } else if ((byte & 0xF8) == 0xF0) {
+    remaining_ = 3, value_ = byte & 0x07, minimum_ = 0x10000;
+  }
+  return -1;  // a lead byte waits for more; a stray continuation is dropped
+}
+
+void KeyDecoder::Feed(unsigned char byte, std::string& keys) {
+  switch (state_) {
+    case State::Ground:
+      FeedGround(byte, keys);
+      return;
+    case State::Escape:
+      if (byte == '[') {
+        state_ = State::Csi;
+        firstParam_ = 0, inFirstParam_ = true, unusual_ = false;
+      } else if (byte == 'O') {
+        state_ = State::Ss3;
+        unusual_ = false;
+      } else {
+        // Escape typed just before another key: both are keys.
+        keys += static_cast<char>(kEscape);
+        state_ = State::Ground;
+        FeedGround(byte, keys);
+      }
+      return;
+    case State::Csi:
+      FeedCsi(byte, keys);
+      return;
+    case State::Ss3:
+      FeedSs3(byte, keys);
+      return;
+    case State::LinuxFunction:
+      // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+      if (IsControl(byte)) {
+        state_ = State::Ground;
+        FeedGround(byte, keys);
+      } else {
+        Finish(byte >= 'A' && byte <= 'E' ? PcF1 + (byte - 'A') : 0, keys);
+      }
+      return;
+  }
+}
+
+void KeyDecoder::FeedGround(unsigned char byte, std::string& keys) {
+  int code = byte;
+  if (utf8_) {
+    code = utf8Decoder_.Feed(byte);
+    if (code < 0) return;
+  }
+  if (code == kEscape) {
+    state_ = State::Escape;
+  } else if (code != 0) {  // a NUL would read as the first half of a key pair
+    keys += static_cast<char>(code);
+  }
+}
+
+// CSI: parameter bytes, intermediate bytes, then one final byte.
+void KeyDecoder::FeedCsi(unsigned char byte, std::string& keys) {
+  if (IsControl(byte)) {  // an interrupted sequence is dropped
+    state_ = State::Ground;
+    FeedGround(byte, keys);
+  } else if (byte == '[' && inFirstParam_ && firstParam_ == 0) {
+    state_ = State::LinuxFunction;
+  } else if (byte >= '0' && byte <= '9') {
+    if (inFirstParam_ && firstParam_ < 1000) firstParam_ = firstParam_ * 10 + (byte - '0');
+  } else if (byte == ';') {
+    inFirstParam_ = false;  // later parameters are modifiers, which we ignore
+  } else if (IsParameter(byte) || IsIntermediate(byte)) {
+    unusual_ = true;  // ':' and '<' to '?' (private forms), or intermediates
+  } else if (unusual_) {
+    Finish(0, keys);
+  } else {
+    Finish(byte == '~' ? KeyOfTilde(firstParam_) : KeyOfFinal(byte), keys);
+  }
+}
+
+// SS3: the application-mode cursor keys and F1 to F4, possibly with a
+// modifier digit before the final byte.
+void KeyDecoder::FeedSs3(unsigned char byte, std::string& keys) {
+  if (IsControl(byte)) {
+    state_ = State::Ground;
+    FeedGround(byte, keys);
+  } else if (IsParameter(byte) || IsIntermediate(byte)) {
+    unusual_ = unusual_ || IsIntermediate(byte);
+  } else {
+    Finish(unusual_ ? 0 : KeyOfFinal(byte), keys);
+  }
+}
+
+void KeyDecoder::Finish(int pcKey, std::string& keys) {
+  state_ = State::Ground;
+  if (pcKey == 0) return;  // an unknown key is dropped whole
+  keys += '\0';
+  keys += static_cast<char>(pcKey);
+}
+
+bool KeyDecoder::Pending() const {
+  return state_ != State::Ground || utf8Decoder_.Pending();
+}
+
+void KeyDecoder::Flush(std::string& keys) {
+  if (state_ == State::Escape) keys += static_cast<char>(kEscape);
+  state_ = State::Ground;
+  utf8Decoder_.Reset();
+}
+
+std::string EncodeForTerminal(std::string_view codes, bool utf8) {
+  if (!utf8) return std::string(codes);
+  std::string bytes;
+  bytes.reserve(codes.size() + 8);
+  for (char c : codes) {
+    unsigned char code = static_cast<unsigned char>(c);
+    if (code < 0x80) {
+      bytes += c;
+    } else {
+      bytes += static_cast<char>(0xC0 | (code >> 6));
+      bytes += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace console

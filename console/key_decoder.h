@@ -1,0 +1,73 @@
+#pragma once
+// Turns the bytes a terminal sends into the console's key codes, and the
+// console's codes into the bytes a terminal shows. Pure: no I/O and no
+// clock, so the caller decides when the input has fallen silent.
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Second codes of the PC keyboard for keys without a character; the console
+// reports such a key as 0 followed by one of these.
+enum PcKey : unsigned char {
+  PcF1 = 59, PcF2, PcF3, PcF4, PcF5, PcF6, PcF7, PcF8, PcF9, PcF10,
+  PcHome = 71, PcUp = 72, PcPageUp = 73, PcLeft = 75, PcRight = 77,
+  PcEnd = 79, PcDown = 80, PcPageDown = 81, PcInsert = 82, PcDelete = 83,
+};
+
+// Decodes UTF-8 into Latin-1 codes, one byte at a time.
+class Utf8Decoder {
+ public:
+  // Returns the finished code 0 to 255, or -1 while a character is still
+  // incomplete or when it was dropped (outside Latin-1, or malformed).
+  // A byte that cannot continue the pending character starts afresh.
+  int Feed(unsigned char byte);
+  bool Pending() const { return remaining_ > 0; }
+  void Reset() { remaining_ = 0; }
+
+ private:
+  int remaining_ = 0;  // continuation bytes still expected
+  int value_ = 0;      // code point so far
+  int minimum_ = 0;    // smallest code point that is not an overlong form
+};
+
+// Decodes a terminal's key bytes: characters (UTF-8 or single bytes),
+// control codes, and the escape sequences of the common xterm, VT and Linux
+// console keys. Unknown sequences are dropped whole.
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
+
+  // Takes one input byte and appends the keys it completes to `keys`: a
+  // character's code, or 0 and a PcKey for a recognised sequence.
+  void Feed(unsigned char byte, std::string& keys);
+
+  // True while an escape sequence or a character is incomplete; the caller
+  // then waits a little for the next byte before calling Flush.
+  bool Pending() const;
+
+  // The input fell silent or ended: a lone Escape becomes 27, any other
+  // incomplete sequence or character is dropped.
+  void Flush(std::string& keys);
+
+ private:
+  enum class State { Ground, Escape, Csi, Ss3, LinuxFunction };
+  void FeedGround(unsigned char byte, std::string& keys);
+  void FeedCsi(unsigned char byte, std::string& keys);
+  void FeedSs3(unsigned char byte, std::string& keys);
+  void Finish(int pcKey, std::string& keys);
+
+  bool utf8_;
+  State state_ = State::Ground;
+  Utf8Decoder utf8Decoder_;
+  int firstParam_ = 0;       // first numeric parameter of a CSI sequence
+  bool inFirstParam_ = true;  // still reading digits of the first parameter
+  bool unusual_ = false;      // a form no key of ours uses
+};
+
+// The bytes that show `codes` on a terminal: in a UTF-8 locale codes 128 to
+// 255 become their two-byte UTF-8 forms; otherwise the bytes are the codes.
+std::string EncodeForTerminal(std::string_view codes, bool utf8);
+
+}  // namespace console
