@@ -1,0 +1,173 @@
+// The console over a window of its own: a ScreenModel drawn by the window
+// view. The program stays single-threaded: the GTK loop runs inside the
+// blocking reads, and now and then during long output.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtk/gtk.h>
+
+#include "console/console.h"
+#include "console/line_editor.h"
+#include "console/window/screen_model.h"
+#include "console/window/window_view.h"
+
+namespace console {
+namespace {
+
+// How long output may run before the window gets its events in between.
+constexpr auto PumpInterval = std::chrono::milliseconds(100);
+
+ScreenModel screen;
+Inbox inbox;
+bool windowMade = false;
+ShutdownHook shutdownHook = nullptr;
+bool shuttingDown = false;
+std::chrono::steady_clock::time_point lastPump;
+
+// The program file's full path, as the window's title.
+std::string ProgramPath() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "talix-window";
+  path[length] = '\0';
+  gchar* shown = g_filename_display_name(path);
+  std::string title = shown;
+  g_free(shown);
+  return title;
+}
+
+void MakeWindowOnce() {
+  if (windowMade) return;
+  windowMade = true;
+  OpenWindow(screen, inbox, ProgramPath());
+}
+
+// Lets the window handle what is pending (drawing, keys, closing) without
+// waiting, so that it stays alive while output runs long.
+void PumpNow() {
+  PrepareForWait();
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  lastPump = std::chrono::steady_clock::now();
+}
+
+void PumpWhenDue() {
+  if (std::chrono::steady_clock::now() - lastPump >= PumpInterval) PumpNow();
+}
+
+void RunShutdownHookOnce() {
+  if (shuttingDown) return;
+  shuttingDown = true;
+  if (shutdownHook != nullptr) shutdownHook();
+}
+
+// After a break the window stays, inactive, until the user closes it.
+[[noreturn]] void StayInactiveUntilClosed() {
+  MakeInactive();
+  while (!inbox.closeRequested && !inbox.destroyed) {
+    PrepareForWait();
+    gtk_main_iteration_do(TRUE);
+  }
+  CloseWindow();
+  std::exit(255);
+}
+
+// Ends the program when the user broke it off or closed the window.
+void EndIfAsked() {
+  if (inbox.closeRequested || inbox.destroyed) {
+    RunShutdownHookOnce();
+    CloseWindow();
+    std::exit(255);
+  }
+  if (inbox.breakRequested) {
+    RunShutdownHookOnce();
+    StayInactiveUntilClosed();
+  }
+}
+
+void WriteToScreen(std::string_view codes) { Write(codes); }
+
+void MoveCursorLeft(int columns) {
+  screen.CursorLeft(columns);
+  ScreenChanged();
+}
+
+const EditorScreen windowScreen{WriteToScreen, MoveCursorLeft};
+
+// The report with the stop icon beside it.
+GtkWidget* MakeReportBox(std::string_view report) {
+  GtkWidget* dialog = gtk_dialog_new_with_buttons("Runtime error", TopWindow(), GTK_DIALOG_MODAL, "_OK", GTK_RESPONSE_OK, nullptr);
+  gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+  gtk_container_set_border_width(GTK_CONTAINER(row), 12);
+  gtk_box_pack_start(GTK_BOX(row), gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG), FALSE, FALSE, 0);
+  std::string text = ShownText(report);
+  gtk_box_pack_start(GTK_BOX(row), gtk_label_new(text.c_str()), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), row, TRUE, TRUE, 0);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  gtk_widget_show_all(dialog);
+  return dialog;
+}
+
+}  // namespace
+
+void Start() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fputs("talix-window: cannot open the display\n", stderr);
+    std::exit(1);
+  }
+  lastPump = std::chrono::steady_clock::now();
+}
+
+void Write(std::string_view text) {
+  MakeWindowOnce();
+  for (int bells = screen.Write(text); bells > 0; --bells) SoundBell();
+  ScreenChanged();
+  PumpWhenDue();
+}
+
+int ReadKey() {
+  MakeWindowOnce();
+  for (;;) {
+    EndIfAsked();
+    if (!inbox.keys.empty()) {
+      int code = inbox.keys.front();
+      inbox.keys.pop_front();
+      return code;
+    }
+    PrepareForWait();
+    gtk_main_iteration_do(TRUE);
+    lastPump = std::chrono::steady_clock::now();
+  }
+}
+
+// The cursor keys scroll the window, so the editor gets no history.
+std::string ReadLine() { return EditLine(ReadKey, windowScreen, nullptr); }
+
+void Clear() {
+  MakeWindowOnce();
+  screen.Clear();
+  ScreenChanged();
+}
+
+void End() {
+  CloseWindow();
+  std::exit(0);
+}
+
+void Fail(std::string_view report, int code) {
+  if (windowMade) PrepareForWait();
+  GtkWidget* dialog = MakeReportBox(report);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  gdk_display_sync(gdk_display_get_default());
+  std::_Exit(code);
+}
+
+void SetShutdownHook(ShutdownHook hook) { shutdownHook = hook; }
+
+}  // namespace console

@@ -1,0 +1,327 @@
+#include "console/window/window_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/window/key_map.h"
+
+namespace console {
+namespace {
+
+constexpr int Margin = 4;  // pixels around the text
+constexpr const char* FontName = "Monospace 12";
+
+struct Colour { double red, green, blue; };
+constexpr Colour Background{0, 0, 0};
+constexpr Colour Text{0.8, 0.8, 0.8};
+constexpr Colour Selection{0.2, 0.3, 0.6};
+
+struct View {
+  const ScreenModel* screen = nullptr;
+  Inbox* inbox = nullptr;
+  std::string title;
+  GtkWidget* window = nullptr;
+  GtkWidget* scroller = nullptr;
+  GtkWidget* area = nullptr;
+  PangoLayout* layout = nullptr;  // one line of text, reused for every line
+  double cellWidth = 8;
+  int lineHeight = 16;
+  int sizedLines = 0;          // the line count the area's size was set for
+  bool dirty = false;          // the model changed since the last redraw
+  bool followCursor = false;   // bring the cursor into view once laid out
+  bool inactive = false;
+  bool selecting = false;      // the mouse button is down
+  int anchor = -1, reach = -1; // selected cells, as line * Columns + column
+};
+
+View view;
+
+void SetColour(cairo_t* cr, Colour colour) {
+  cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+}
+
+int AreaHeight() { return view.screen->LineCount() * view.lineHeight + 2 * Margin; }
+int AreaWidth() { return static_cast<int>(std::ceil(ScreenModel::Columns * view.cellWidth)) + 2 * Margin; }
+double CellX(int column) { return Margin + column * view.cellWidth; }
+double LineY(int line) { return Margin + line * view.lineHeight; }
+GtkAdjustment* VerticalAdjustment() {
+  return gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(view.scroller));
+}
+
+// The cell width and line height of the font, from a full line of text so
+// that the cells add up to what Pango draws.
+void MeasureFont() {
+  std::string line(ScreenModel::Columns, 'M');
+  pango_layout_set_text(view.layout, line.c_str(), -1);
+  PangoRectangle logical;
+  pango_layout_get_extents(view.layout, nullptr, &logical);
+  view.cellWidth = static_cast<double>(logical.width) / PANGO_SCALE / ScreenModel::Columns;
+  view.lineHeight = PANGO_PIXELS_CEIL(logical.height);
+}
+
+// ---- Selection ------------------------------------------------------------
+
+bool HasSelection() { return view.anchor >= 0 && view.anchor != view.reach; }
+int SelectionStart() { return std::min(view.anchor, view.reach); }
+int SelectionEnd() { return std::max(view.anchor, view.reach); }
+
+void ClearSelection() { view.anchor = view.reach = -1; }
+
+int CellAt(double x, double y) {
+  int line = std::clamp(static_cast<int>((y - Margin) / view.lineHeight), 0, view.screen->LineCount() - 1);
+  int column = std::clamp(static_cast<int>((x - Margin) / view.cellWidth), 0, ScreenModel::Columns - 1);
+  return line * ScreenModel::Columns + column;
+}
+
+// The selected cells of `line` as [first, last], or false when none are.
+bool SelectedColumns(int line, int& first, int& last) {
+  if (!HasSelection()) return false;
+  int start = SelectionStart(), end = SelectionEnd();
+  int lineStart = line * ScreenModel::Columns, lineEnd = lineStart + ScreenModel::Columns - 1;
+  if (end < lineStart || start > lineEnd) return false;
+  first = std::max(start, lineStart) - lineStart;
+  last = std::min(end, lineEnd) - lineStart;
+  return true;
+}
+
+// The selection as UTF-8 lines without their trailing blanks.
+std::string SelectedText() {
+  std::string text;
+  int firstLine = SelectionStart() / ScreenModel::Columns, lastLine = SelectionEnd() / ScreenModel::Columns;
+  for (int line = firstLine; line <= lastLine; ++line) {
+    int first = 0, last = 0;
+    SelectedColumns(line, first, last);
+    std::string shown = ShownText(std::string_view(view.screen->Line(line)).substr(first, last - first + 1));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    text += shown;
+    if (line < lastLine) text += '\n';
+  }
+  return text;
+}
+
+void CopySelection() {
+  std::string text = SelectedText();
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(), -1);
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_PRIMARY), text.c_str(), -1);
+}
+
+gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer) {
+  if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return FALSE;
+  view.selecting = true;
+  view.anchor = view.reach = CellAt(event->x, event->y);
+  gtk_widget_queue_draw(view.area);
+  return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer) {
+  if (!view.selecting) return FALSE;
+  view.reach = CellAt(event->x, event->y);
+  gtk_widget_queue_draw(view.area);
+  return TRUE;
+}
+
+gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer) {
+  if (event->button != 1 || !view.selecting) return FALSE;
+  view.selecting = false;
+  view.reach = CellAt(event->x, event->y);
+  if (HasSelection()) CopySelection();
+  return TRUE;
+}
+
+// ---- Drawing --------------------------------------------------------------
+
+void DrawLine(cairo_t* cr, int line) {
+  int first = 0, last = 0;
+  if (SelectedColumns(line, first, last)) {
+    SetColour(cr, Selection);
+    cairo_rectangle(cr, CellX(first), LineY(line), (last - first + 1) * view.cellWidth, view.lineHeight);
+    cairo_fill(cr);
+  }
+  std::string shown = ShownText(view.screen->Line(line));
+  pango_layout_set_text(view.layout, shown.c_str(), static_cast<int>(shown.size()));
+  SetColour(cr, Text);
+  cairo_move_to(cr, CellX(0), LineY(line));
+  pango_cairo_show_layout(cr, view.layout);
+}
+
+// An underline in the cursor's cell; right after a full line it stays in
+// the last cell until the wrap.
+void DrawCursor(cairo_t* cr) {
+  int column = std::min(view.screen->CursorColumn(), ScreenModel::Columns - 1);
+  double underline = std::max(2, view.lineHeight / 8);
+  SetColour(cr, Text);
+  cairo_rectangle(cr, CellX(column), LineY(view.screen->CursorLine() + 1) - underline, view.cellWidth, underline);
+  cairo_fill(cr);
+}
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer) {
+  double left, top, right, bottom;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  SetColour(cr, Background);
+  cairo_paint(cr);
+  int first = std::max(0, static_cast<int>((top - Margin) / view.lineHeight));
+  int last = std::min(view.screen->LineCount() - 1, static_cast<int>((bottom - Margin) / view.lineHeight));
+  for (int line = first; line <= last; ++line) DrawLine(cr, line);
+  if (!view.inactive) DrawCursor(cr);
+  return TRUE;
+}
+
+// ---- The view over the screen and its history ------------------------------
+
+// Shows the screen's last line, and the cursor's line too where the window
+// is shorter than the screen. Repeated as the layout changes, until the
+// scrolled window knows the area's full height.
+void FollowCursor() {
+  if (!view.followCursor || view.scroller == nullptr) return;
+  GtkAdjustment* adjustment = VerticalAdjustment();
+  double upper = gtk_adjustment_get_upper(adjustment);
+  double value = upper - gtk_adjustment_get_page_size(adjustment);
+  value = std::min(value, LineY(view.screen->CursorLine()) - Margin);
+  gtk_adjustment_set_value(adjustment, value);
+  if (upper >= AreaHeight()) view.followCursor = false;
+}
+
+void OnAdjustmentChanged(GtkAdjustment*, gpointer) { FollowCursor(); }
+
+void BringCursorIntoView() {
+  view.followCursor = true;
+  FollowCursor();
+}
+
+void MoveView(KeyAction::Kind kind) {
+  GtkAdjustment* adjustment = VerticalAdjustment();
+  double value = gtk_adjustment_get_value(adjustment);
+  double page = gtk_adjustment_get_page_size(adjustment);
+  switch (kind) {
+    case KeyAction::LineUp: value -= view.lineHeight; break;
+    case KeyAction::LineDown: value += view.lineHeight; break;
+    case KeyAction::PageUp: value -= page; break;
+    case KeyAction::PageDown: value += page; break;
+    case KeyAction::Top: value = gtk_adjustment_get_lower(adjustment); break;
+    case KeyAction::Bottom: value = gtk_adjustment_get_upper(adjustment); break;
+    case KeyAction::Ignore: case KeyAction::Code: case KeyAction::Break: return;
+  }
+  view.followCursor = false;
+  gtk_adjustment_set_value(adjustment, value);  // clamped to the history
+}
+
+// ---- Keys and the window's life --------------------------------------------
+
+void TakeKey(KeyAction action) {
+  switch (action.kind) {
+    case KeyAction::Ignore: break;
+    case KeyAction::Code:
+      if (view.inactive) break;
+      view.inbox->keys.push_back(action.code);
+      BringCursorIntoView();
+      break;
+    case KeyAction::Break:
+      if (!view.inactive) view.inbox->breakRequested = true;
+      break;
+    case KeyAction::LineUp: case KeyAction::LineDown: case KeyAction::PageUp:
+    case KeyAction::PageDown: case KeyAction::Top: case KeyAction::Bottom:
+      MoveView(action.kind);
+      break;
+  }
+}
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+  TakeKey(TranslateKey(event->keyval, static_cast<GdkModifierType>(event->state)));
+  return TRUE;  // every key is ours: no mnemonics, no focus moves
+}
+
+gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
+  view.inbox->closeRequested = true;
+  return TRUE;  // the console closes the window when the program has ended
+}
+
+void OnDestroy(GtkWidget*, gpointer) {
+  view.inbox->destroyed = true;
+  view.window = view.scroller = view.area = nullptr;
+}
+
+GtkWidget* MakeArea() {
+  GtkWidget* area = gtk_drawing_area_new();
+  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK);
+  g_signal_connect(area, "draw", G_CALLBACK(OnDraw), nullptr);
+  g_signal_connect(area, "button-press-event", G_CALLBACK(OnButtonPress), nullptr);
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(OnMotion), nullptr);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(OnButtonRelease), nullptr);
+  view.layout = gtk_widget_create_pango_layout(area, nullptr);
+  PangoFontDescription* font = pango_font_description_from_string(FontName);
+  pango_layout_set_font_description(view.layout, font);
+  pango_font_description_free(font);
+  MeasureFont();
+  return area;
+}
+
+// A scroll bar that is always there and always visible, and room for the
+// 25 lines of the screen.
+GtkWidget* MakeScroller(GtkWidget* area) {
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(scroller);
+  gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
+  gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);
+  gtk_scrolled_window_set_min_content_height(scrolled, ScreenModel::ScreenLines * view.lineHeight + 2 * Margin);
+  gtk_container_add(GTK_CONTAINER(scroller), area);
+  g_signal_connect(gtk_scrolled_window_get_vadjustment(scrolled), "changed", G_CALLBACK(OnAdjustmentChanged), nullptr);
+  return scroller;
+}
+
+}  // namespace
+
+void OpenWindow(const ScreenModel& screen, Inbox& inbox, const std::string& title) {
+  view.screen = &screen;
+  view.inbox = &inbox;
+  view.title = title;
+  view.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(view.window), title.c_str());
+  g_signal_connect(view.window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
+  g_signal_connect(view.window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
+  g_signal_connect(view.window, "destroy", G_CALLBACK(OnDestroy), nullptr);
+  view.area = MakeArea();
+  view.scroller = MakeScroller(view.area);
+  gtk_container_add(GTK_CONTAINER(view.window), view.scroller);
+  view.dirty = true;
+  PrepareForWait();
+  gtk_widget_show_all(view.window);
+}
+
+void ScreenChanged() { view.dirty = true; }
+
+void PrepareForWait() {
+  if (!view.dirty || view.area == nullptr) return;
+  view.dirty = false;
+  ClearSelection();
+  if (view.sizedLines != view.screen->LineCount()) {
+    view.sizedLines = view.screen->LineCount();
+    gtk_widget_set_size_request(view.area, AreaWidth(), AreaHeight());
+  }
+  gtk_widget_queue_draw(view.area);
+  BringCursorIntoView();
+}
+
+void SoundBell() {
+  if (view.window != nullptr && gtk_widget_get_realized(view.window)) {
+    gdk_window_beep(gtk_widget_get_window(view.window));
+  } else {
+    gdk_display_beep(gdk_display_get_default());
+  }
+}
+
+void MakeInactive() {
+  view.inactive = true;
+  if (view.window == nullptr) return;
+  std::string title = "(Inactive " + view.title + ")";
+  gtk_window_set_title(GTK_WINDOW(view.window), title.c_str());
+  gtk_widget_queue_draw(view.area);
+}
+
+void CloseWindow() {
+  if (view.window != nullptr) gtk_widget_destroy(view.window);
+  gdk_display_sync(gdk_display_get_default());
+}
+
+GtkWindow* TopWindow() { return view.window ? GTK_WINDOW(view.window) : nullptr; }
+
+}  // namespace console
