@@ -8,6 +8,8 @@
 
 #include "io/chars.h"
 
+struct PostfixProgram;
+
 // The evaluation context of one line. Arrays indexed from 1 keep one unused
 // element at 0.
 struct EvalContext {
@@ -30,6 +32,7 @@ struct EvalContext {
   std::array<bool, 101> Stack{}; // the value stack, Stack[Top] on top
   std::int8_t Top = 0;
   std::array<std::int8_t, 27> Order{};  // counting order: indices into Vars, least significant first
+  PostfixProgram* Recorder = nullptr;   // when set, Apply appends each operation it performs
 };
 
 inline bool& ValueOf(EvalContext& e, Char letter) { return e.Value[letter - 'a']; }

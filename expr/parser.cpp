@@ -1,5 +1,6 @@
 #include "expr/parser.h"
 
+#include "expr/postfix.h"
 #include "expr/scanner.h"
 
 void Push(EvalContext& e, bool v) {
@@ -44,6 +45,7 @@ bool Combine(OpCode op, bool l, bool r) {
 
 void Apply(EvalContext& e, OpCode op) {
   if (!e.Ok) return;
+  if (e.Recorder) Record(*e.Recorder, op, e.Ch);
   bool result = false;
   switch (op) {
     case OpEqual:
