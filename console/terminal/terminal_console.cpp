@@ -1,0 +1,330 @@
+// The terminal console: console.h over standard input and output, which may
+// be a terminal, a pipe or a file.
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "console/terminal/terminal_mode.h"
+
+namespace console {
+
+namespace {
+
+constexpr unsigned char kBreakKey = 28;  // Ctrl-\, the terminal's Ctrl-Break
+constexpr int kEscapeWaitMs = 50;        // silence that tells a lone Escape
+constexpr std::size_t kMaxPipedLine = 127;
+
+struct TerminalState {
+  bool keyboard = false;  // standard input is a terminal
+  bool screen = false;    // standard output is a terminal
+  bool utf8 = false;      // the locale's codeset
+  KeyDecoder decoder{false};
+  std::string input;  // bytes read and not yet decoded, from inputNext on
+  std::size_t inputNext = 0;
+  bool inputEnded = false;
+  std::string keys;      // decoded keys not yet returned
+  bool afterCr = false;  // piped input: an LF right after a CR belongs to it
+  long column = 0;       // codes shown since the last carriage return
+  bool wrapPending = false;  // the last code shown filled a row's last column
+  LineHistory history;
+  ShutdownHook hook = nullptr;
+  bool shuttingDown = false;
+};
+
+TerminalState t;
+
+bool LocaleIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current ? current : "C";
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0;
+  std::setlocale(LC_CTYPE, saved.c_str());  // the rest of the program keeps its locale
+  return utf8;
+}
+
+[[noreturn]] void ShutDown();
+
+// --- Output -----------------------------------------------------------------
+
+// Writes all bytes; false when standard output is gone.
+bool WriteBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, -1);
+    } else if (n < 0 && errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void TrackColumn(std::string_view codes) {
+  for (char c : codes) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (code == '\r') {
+      t.column = 0, t.wrapPending = false;
+    } else if ((code >= 32 && code < 127) || code >= 160) {
+      ++t.column, t.wrapPending = true;
+    }
+  }
+}
+
+bool HasHighCodes(std::string_view codes) {
+  return std::any_of(codes.begin(), codes.end(), [](char c) { return c & 0x80; });
+}
+
+// Shows codes; losing standard output ends the program like a hang-up.
+void Show(std::string_view codes) {
+  const bool written = t.utf8 && HasHighCodes(codes)
+                           ? WriteBytes(EncodeForTerminal(codes, true))
+                           : WriteBytes(codes);
+  TrackColumn(codes);
+  if (!written && !t.shuttingDown) ShutDown();
+}
+
+int ScreenWidth() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+// The line editor's cursor movement, across the wraps of a long line. The
+// cursor's row follows from the codes shown since the carriage return.
+void CursorLeft(int columns) {
+  if (!t.screen || columns <= 0) return;  // no escape sequences into a file
+  const long width = ScreenWidth();
+  const long to = std::max(0L, t.column - columns);
+  // After a row's last column the cursor waits there for the next code.
+  const long fromRow = t.wrapPending && t.column > 0 && t.column % width == 0
+                           ? t.column / width - 1
+                           : t.column / width;
+  std::string moves;
+  if (fromRow > to / width) moves += "\x1b[" + std::to_string(fromRow - to / width) + "A";
+  moves += '\r';
+  if (to % width > 0) moves += "\x1b[" + std::to_string(to % width) + "C";
+  WriteBytes(moves);
+  t.column = to, t.wrapPending = false;
+}
+
+// --- Ending -------------------------------------------------------------------
+
+// The console ends the program: a break, a signal, the end of input or a
+// lost screen. Entered again from the hook, it only exits.
+[[noreturn]] void ShutDown() {
+  if (!t.shuttingDown) {
+    t.shuttingDown = true;
+    Show("^C\r\n");
+    if (t.hook) t.hook();
+  }
+  terminal::RestoreMode();
+  std::exit(255);
+}
+
+void CheckSignals() {
+  if (!t.shuttingDown && terminal::SignalArrived()) ShutDown();
+}
+
+// --- Input --------------------------------------------------------------------
+
+// Waits until standard input has something to read (or has ended), at most
+// timeoutMs (-1: no limit). A signal ends the program meanwhile.
+bool WaitForInput(int timeoutMs) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
+  for (;;) {
+    CheckSignals();
+    const int ready = poll(fds, 2, timeoutMs);
+    CheckSignals();
+    if (ready < 0 && errno == EINTR) continue;
+    return ready != 0;  // after an error the read tells what went wrong
+  }
+}
+
+// Reads what standard input holds; a hang-up or error counts as its end.
+void ReadInput() {
+  if (t.inputNext == t.input.size()) t.input.clear(), t.inputNext = 0;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) {
+      t.input.append(buffer, static_cast<std::size_t>(n));
+      return;
+    }
+    if (n < 0 && errno == EINTR) {
+      CheckSignals();
+      continue;
+    }
+    if (n < 0 && errno == EAGAIN) return;
+    t.inputEnded = true;
+    return;
+  }
+}
+
+int NextInputByte() {
+  if (t.inputNext == t.input.size()) return -1;
+  return static_cast<unsigned char>(t.input[t.inputNext++]);
+}
+
+// Takes decoded keys into the queue; Ctrl-\ from a terminal is the break.
+void Accept(const std::string& codes) {
+  for (char c : codes) {
+    if (t.keyboard) {
+      if (static_cast<unsigned char>(c) == kBreakKey) ShutDown();
+    } else if (c == '\n' && t.afterCr) {
+      t.afterCr = false;
+      continue;
+    } else {
+      t.afterCr = c == '\r';
+      if (c == '\n') c = '\r';  // piped lines end in LF or CR LF: Enter
+    }
+    t.keys += c;
+  }
+}
+
+void DecodeByte(int byte) {
+  std::string codes;
+  t.decoder.Feed(static_cast<unsigned char>(byte), codes);
+  Accept(codes);
+}
+
+void FlushDecoder() {
+  std::string codes;
+  t.decoder.Flush(codes);
+  Accept(codes);
+}
+
+// Decodes input until at least one key is queued.
+void FillKeys() {
+  while (t.keys.empty()) {
+    if (const int byte = NextInputByte(); byte >= 0) {
+      DecodeByte(byte);
+    } else if (t.inputEnded) {
+      FlushDecoder();
+      if (t.keys.empty()) ShutDown();
+    } else if (t.decoder.Pending() && !WaitForInput(kEscapeWaitMs)) {
+      FlushDecoder();
+    } else {
+      WaitForInput(-1);
+      ReadInput();
+    }
+  }
+}
+
+// Keys typed while the program writes: read now, so that a break is seen.
+void TakeTypeAhead() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  if (t.inputEnded || poll(&in, 1, 0) <= 0) return;
+  ReadInput();
+  for (int byte = NextInputByte(); byte >= 0; byte = NextInputByte()) DecodeByte(byte);
+}
+
+// A piped line as it stands up to its LF: control codes stay, a CR before
+// the LF goes, at most 127 codes are kept. The end of input ends the program
+// when no line is left.
+std::string ReadPipedLine() {
+  std::string line;
+  line.swap(t.keys);  // what a key read left decoded
+  Utf8Decoder characters;
+  bool anyInput = !line.empty(), heldCr = false;
+  auto keep = [&line](int code) {
+    if (code >= 0 && line.size() < kMaxPipedLine) line += static_cast<char>(code);
+  };
+  for (;;) {
+    const int byte = NextInputByte();
+    if (byte < 0) {
+      if (t.inputEnded) break;
+      WaitForInput(-1);
+      ReadInput();
+      continue;
+    }
+    const bool lineFeedOfCr = byte == '\n' && t.afterCr;
+    t.afterCr = false;
+    if (lineFeedOfCr) continue;
+    anyInput = true;
+    if (byte == '\n') break;
+    if (heldCr) keep('\r');
+    heldCr = byte == '\r';
+    if (!heldCr) keep(t.utf8 ? characters.Feed(static_cast<unsigned char>(byte)) : byte);
+  }
+  if (!anyInput) ShutDown();
+  Show(line);
+  Show("\r\n");
+  return line;
+}
+
+const EditorScreen kEditorScreen{Write, CursorLeft};
+
+}  // namespace
+
+void Start() {
+  t.keyboard = isatty(STDIN_FILENO);
+  t.screen = isatty(STDOUT_FILENO);
+  t.utf8 = LocaleIsUtf8();
+  t.decoder = KeyDecoder(t.utf8);
+  std::signal(SIGPIPE, SIG_IGN);  // a closed screen is a failed write, not a silent death
+  terminal::CatchSignals();
+  if (t.keyboard) terminal::EnterRawMode();
+}
+
+void Write(std::string_view text) {
+  if (!t.shuttingDown) {
+    CheckSignals();
+    if (t.keyboard) TakeTypeAhead();
+  }
+  Show(text);
+}
+
+int ReadKey() {
+  CheckSignals();
+  FillKeys();
+  const unsigned char key = static_cast<unsigned char>(t.keys.front());
+  t.keys.erase(0, 1);
+  return key;
+}
+
+std::string ReadLine() {
+  CheckSignals();
+  if (t.keyboard) return EditLine(ReadKey, kEditorScreen, &t.history);
+  return ReadPipedLine();
+}
+
+void Clear() {
+  CheckSignals();
+  if (!t.screen) return;
+  WriteBytes("\x1b[H\x1b[2J");
+  t.column = 0, t.wrapPending = false;
+}
+
+void End() {
+  terminal::RestoreMode();
+  std::exit(0);
+}
+
+void Fail(std::string_view report, int code) {
+  t.shuttingDown = true;  // no break from here on, and no hook
+  Show(report);
+  Show("\r\n");
+  terminal::RestoreMode();
+  _exit(code);
+}
+
+void SetShutdownHook(ShutdownHook hook) { t.hook = hook; }
+
+}  // namespace console
