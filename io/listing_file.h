@@ -1,17 +1,22 @@
 #pragma once
 // ListingFile: the listing's text output stream over a POSIX file
-// descriptor. Every operation leaves its outcome in IoResult.
+// descriptor. Every operation leaves its outcome in IoResult: 0, or 101 for
+// a full disk (a short write, ENOSPC, EDQUOT), 105 for a write while not
+// open, 150 plus lp's exit status (at most 255) for a failed printer, or
+// the errno value.
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 class ListingStream {
  public:
-  // Creates the file or empties it; false when it cannot be opened.
+  // Creates the file (mode 0666 before the umask) or empties it; false when
+  // it cannot be opened.
   bool OpenFile(const std::string& name);
-  // The printer: characters go to it as soon as they are flushed.
+  // Starts lp; false when there is none or it refuses at once.
   bool OpenPrinter();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -20,14 +25,18 @@ class ListingStream {
   // A file keeps its text in the 128-byte buffer until it is full; the
   // printer gets it at once.
   void Flush();
-  // Writes out the buffer and closes.
+  // Writes out the buffer and closes; for the printer, ends lp's input and
+  // waits for it: an exit status other than 0 is a failed close.
   void Close();
 
  private:
   void WriteOut();
+  int FailedWriteNumber(int error);
+  int ReapSpooler();  // lp's exit status
 
   int fd_ = -1;
   bool toPrinter_ = false;
+  pid_t spooler_ = -1;  // lp, until it is reaped
   std::array<char, 128> buffer_{};
   std::size_t used_ = 0;
 };
