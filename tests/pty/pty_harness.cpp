@@ -1,0 +1,220 @@
+#include "pty_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace pty {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Require(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// argv and envp for execve, built before fork so the child only execs.
+struct ExecArgs {
+  std::vector<std::string> strings;
+  std::vector<char*> argv, envp;
+  ExecArgs(const std::string& binary, const std::vector<std::string>& environment)
+      : strings(environment) {
+    strings.push_back(binary);
+    for (std::size_t i = 0; i + 1 < strings.size(); ++i) envp.push_back(strings[i].data());
+    envp.push_back(nullptr);
+    argv = {strings.back().data(), nullptr};
+  }
+};
+
+[[noreturn]] void ExecChild(const ExecArgs& args, const std::string& workingDirectory) {
+  if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+  execve(args.argv[0], args.argv.data(), args.envp.data());
+  _exit(127);
+}
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+std::vector<std::string> DefaultEnvironment() {
+  std::vector<std::string> environment{"TERM=xterm", "LANG=C.UTF-8"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
+  return environment;
+}
+
+PtySession::PtySession(const std::string& binary, const std::vector<std::string>& environment,
+                       const std::string& workingDirectory) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  Require(openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  Require(tcgetattr(slave_, &modeBefore_) == 0, "tcgetattr");
+  const ExecArgs args(binary, environment);
+  pid_ = fork();
+  Require(pid_ >= 0, "fork");
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd) dup2(slave_, fd);
+    ExecChild(args, workingDirectory);
+  }
+}
+
+PtySession::~PtySession() {
+  if (exitCode_ < 0 && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  close(master_);
+  close(slave_);
+}
+
+void PtySession::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    Require(n > 0, "write to the pseudo-terminal");
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool PtySession::ReadSome(milliseconds wait) {
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char buffer[4096];
+  const ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  output_.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool PtySession::ReadUntil(std::string_view text, milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  for (;;) {
+    if (const auto at = output_.find(text, matchEnd_); at != std::string::npos) {
+      matchEnd_ = at + text.size();
+      return true;
+    }
+    if (exitCode_ >= 0) {
+      if (!ReadSome(milliseconds(0))) return false;  // ended, and all is read
+    } else if (Clock::now() >= deadline) {
+      return false;
+    } else if (!ReadSome(milliseconds(std::min(MillisecondsLeft(deadline), 50)))) {
+      PollExit();
+    }
+  }
+}
+
+int PtySession::WaitForExit(milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  while (exitCode_ < 0) {
+    if (Clock::now() >= deadline) return -1;
+    if (!ReadSome(milliseconds(20))) PollExit();
+  }
+  // The program has ended; what it wrote is all in the terminal by now.
+  while (ReadSome(milliseconds(0))) {
+  }
+  return exitCode_;
+}
+
+void PtySession::PollExit() {
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) exitCode_ = ExitCodeOf(status);
+}
+
+void PtySession::Signal(int signal) { kill(pid_, signal); }
+
+termios PtySession::ModeNow() const {
+  termios mode{};
+  Require(tcgetattr(slave_, &mode) == 0, "tcgetattr");
+  return mode;
+}
+
+PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& environment,
+                  std::string_view input, const std::string& workingDirectory) {
+  FILE* file = std::tmpfile();
+  Require(file != nullptr, "tmpfile");
+  std::fwrite(input.data(), 1, input.size(), file);
+  std::fflush(file);
+  std::rewind(file);
+  int out[2];
+  Require(pipe2(out, O_CLOEXEC) == 0, "pipe");
+  const ExecArgs args(binary, environment);
+  const pid_t pid = fork();
+  Require(pid >= 0, "fork");
+  if (pid == 0) {
+    dup2(fileno(file), 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    ExecChild(args, workingDirectory);
+  }
+  close(out[1]);
+  std::fclose(file);
+  PipedRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitCode = ExitCodeOf(status);
+  return run;
+}
+
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string DescribeMode(const termios& mode) {
+  char text[96];
+  std::snprintf(text, sizeof text, "iflag %o oflag %o cflag %o lflag %o", unsigned(mode.c_iflag),
+                unsigned(mode.c_oflag), unsigned(mode.c_cflag), unsigned(mode.c_lflag));
+  std::string described = text;
+  for (unsigned char c : mode.c_cc) described += " " + std::to_string(c);
+  return described;
+}
+
+std::string Visible(std::string_view bytes) {
+  std::string shown;
+  for (unsigned char c : bytes) {
+    if (c == '\\') {
+      shown += "\\\\";
+    } else if (c >= 32 && c < 127) {
+      shown += static_cast<char>(c);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      shown += escape;
+      if (c == '\n') shown += '\n';
+    }
+  }
+  return shown;
+}
+
+}  // namespace pty

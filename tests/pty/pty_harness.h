@@ -1,0 +1,85 @@
+#pragma once
+// Runs the real program on a pseudo-terminal, as a user's terminal would,
+// or with its input from a file: for tests of what the user sees, byte for
+// byte, and of how the program leaves the terminal.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pty {
+
+using std::chrono::milliseconds;
+
+// Guards against a hang only; no test depends on how long anything takes.
+constexpr milliseconds kPatience{15000};
+
+// TERM=xterm and LANG=C.UTF-8, plus the sanitizers' options if the tests
+// were given any.
+std::vector<std::string> DefaultEnvironment();
+
+// The program on a new 80 x 25 pseudo-terminal, which is its controlling
+// terminal and its standard input, output and error.
+class PtySession {
+ public:
+  PtySession(const std::string& binary, const std::vector<std::string>& environment,
+             const std::string& workingDirectory = "");
+  ~PtySession();  // kills the program if it still runs
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Types bytes at the keyboard.
+  void Send(std::string_view bytes);
+
+  // Reads until `text` appears in the output after the end of the previous
+  // match; false when the program ends or kPatience passes first.
+  bool ReadUntil(std::string_view text, milliseconds patience = kPatience);
+
+  // Everything the program has written so far.
+  const std::string& Output() const { return output_; }
+
+  // Reads everything until the program ends; its exit code, 128 plus the
+  // signal that killed it, or -1 if it has not ended within `patience`.
+  int WaitForExit(milliseconds patience = kPatience);
+
+  void Signal(int signal);
+
+  // The terminal's mode before the program started, and now (also after it
+  // has ended: the harness keeps the terminal open).
+  const termios& ModeBefore() const { return modeBefore_; }
+  termios ModeNow() const;
+
+ private:
+  bool ReadSome(milliseconds wait);  // false when nothing came
+  void PollExit();
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  int exitCode_ = -1;
+  termios modeBefore_{};
+  std::string output_;
+  std::size_t matchEnd_ = 0;
+};
+
+// Runs the program with standard input from a file holding `input` and
+// standard output and error into a pipe, as `talix < file > out` does.
+struct PipedRun {
+  std::string output;
+  int exitCode = -1;
+};
+PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& environment,
+                  std::string_view input, const std::string& workingDirectory = "");
+
+// Whether two modes agree in every flag and control character.
+bool SameMode(const termios& a, const termios& b);
+std::string DescribeMode(const termios& mode);
+
+// A string with control codes and escapes shown, for failure messages.
+std::string Visible(std::string_view bytes);
+
+}  // namespace pty

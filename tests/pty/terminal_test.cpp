@@ -1,0 +1,285 @@
+// The real talix on an 80 x 25 pseudo-terminal and with piped input: the
+// bytes the user's terminal receives, exit codes, and the terminal's mode.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_harness.h"
+
+namespace {
+
+using pty::PtySession;
+
+const std::string kClear = "\x1b[H\x1b[2J";
+const std::string kTitle = "TALIX v4.2  Listing : off\r\n";
+const std::string kChoice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
+const std::string kMenu = kClear + kTitle + kChoice;
+const std::string kHelp =
+    "\r\n"
+    "COMMANDS\r\n"
+    "<expression>  : truth table\r\n"
+    "<expression>? : check assertion, table if false\r\n"
+    "<CR>          : stop\r\n"
+    "\r\n"
+    "OPERATORS (the numbers are priority levels)\r\n"
+    "0  not              ' or `\r\n"
+    "1  and              . * or nothing\r\n"
+    "2  inclusive or     +\r\n"
+    "3  exclusive or     @\r\n"
+    "3  is equal to      =\r\n"
+    "3  is not equal to  #\r\n"
+    "3  implicates       >\r\n"
+    "3  is implied by    <\r\n"
+    "\r\n"
+    " Press CR:";
+const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
+const std::string kUp = "\x1b[A", kLeft = "\x1b[D", kHome = "\x1b[H", kEnd = "\x1b[F";
+
+// One talix on a fresh terminal; each step types keys, then waits for the
+// screen to answer.
+class Terminal : public testing::Test {
+ protected:
+  explicit Terminal(std::vector<std::string> environment = pty::DefaultEnvironment())
+      : session_(TALIX_BINARY, environment) {}
+
+  void Type(const std::string& keys, const std::string& answer) {
+    session_.Send(keys);
+    ASSERT_TRUE(session_.ReadUntil(answer))
+        << "no " << pty::Visible(answer) << " in\n" << pty::Visible(session_.Output());
+  }
+
+  void WaitForMenu() { Type("", kChoice); }
+
+  // The run ends with `code`, the screen got exactly `output`, and the
+  // terminal is in the mode it had before the start.
+  void ExpectEnd(int code, const std::string& output) {
+    EXPECT_EQ(session_.WaitForExit(), code);
+    EXPECT_EQ(session_.Output(), output) << pty::Visible(session_.Output());
+    EXPECT_TRUE(pty::SameMode(session_.ModeNow(), session_.ModeBefore()))
+        << "now    " << pty::DescribeMode(session_.ModeNow()) << "\nbefore "
+        << pty::DescribeMode(session_.ModeBefore());
+  }
+
+  PtySession session_;
+};
+
+TEST_F(Terminal, StartsOnAClearedScreenInRawMode) {
+  WaitForMenu();
+  EXPECT_EQ(session_.Output(), kMenu);
+  const termios mode = session_.ModeNow();
+  EXPECT_EQ(mode.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(mode.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_EQ(mode.c_oflag & OPOST, 0u);
+  session_.Send("x");
+  ExpectEnd(0, kMenu + "X\r\n");
+}
+
+class ExitKey : public Terminal, public testing::WithParamInterface<const char*> {};
+
+// The last menu with its echoed X stays: nothing is cleared after it.
+TEST_P(ExitKey, EndsWithZeroLeavingTheMenuAndTheMode) {
+  WaitForMenu();
+  session_.Send(GetParam());
+  ExpectEnd(0, kMenu + "X\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ExitKey, testing::Values("x", "X"));
+
+class CursorUp : public Terminal, public testing::WithParamInterface<std::string> {};
+
+// The cursor-up key reads as 0 and 72, which the menu takes as H.
+TEST_P(CursorUp, AtTheMenuOpensHelp) {
+  WaitForMenu();
+  Type(GetParam(), " Press CR:");
+  Type("\r", kChoice);
+  session_.Send("x");
+  ExpectEnd(0, kMenu + "H\r\n" + kHelp + "\r\n" + kMenu + "X\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, CursorUp, testing::Values(kUp, "\x1bOA"),
+                         [](const auto& info) { return info.index == 0 ? "Csi" : "Ss3"; });
+
+TEST_F(Terminal, CtrlCIsAnOrdinaryKey) {
+  WaitForMenu();
+  Type("\x03", "\a");  // not a signal: the menu rings the bell for it
+  Type("h", " Press CR:");
+  Type("\x03", kChoice);  // ends the pause like Enter
+  session_.Send("x");
+  ExpectEnd(0, kMenu + "\a" + "H\r\n" + kHelp + "\r\n" + kMenu + "X\r\n");
+}
+
+TEST_F(Terminal, LoneEscapeIsOneKey) {
+  WaitForMenu();
+  Type("\x1b", "\a");
+  session_.Send("x");
+  ExpectEnd(0, kMenu + "\aX\r\n");
+}
+
+// F12 and Shift-Tab have no code: no bell for their bytes, no stray letters.
+TEST_F(Terminal, UnknownKeysVanishWhole) {
+  WaitForMenu();
+  session_.Send("\x1b[24~\x1b[Zx");
+  ExpectEnd(0, kMenu + "X\r\n");
+}
+
+struct BreakCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> steps;  // keys, then the answer
+  std::string output;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
+class Break : public Terminal, public testing::WithParamInterface<BreakCase> {};
+
+TEST_P(Break, CtrlBackslashEndsWith255) {
+  WaitForMenu();
+  for (const auto& [keys, answer] : GetParam().steps) Type(keys, answer);
+  session_.Send(kBreak);
+  ExpectEnd(255, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, Break,
+    testing::Values(BreakCase{"AtTheMenu", {}, kMenu + "^C\r\n"},
+                    BreakCase{"InALine", {{"e", "S : "}, {"a+b", "a+b"}},
+                              kMenu + "E\r\nS : a+b^C\r\n"},
+                    BreakCase{"AtAPause", {{"h", " Press CR:"}},
+                              kMenu + "H\r\n" + kHelp + "^C\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Signal : public Terminal, public testing::WithParamInterface<int> {};
+
+TEST_P(Signal, AtTheMenuEndsWith255) {
+  WaitForMenu();
+  session_.Signal(GetParam());
+  ExpectEnd(255, kMenu + "^C\r\n");
+}
+
+TEST_P(Signal, InALineEndsWith255) {
+  WaitForMenu();
+  Type("e", "S : ");
+  Type("a+" + kLeft, "\r\x1b[5C");
+  session_.Signal(GetParam());
+  ExpectEnd(255, kMenu + "E\r\nS : a+\r\x1b[5C^C\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Signal, testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// "S : " and 80 codes fill a row and four columns of the next one: Home
+// goes one row up, End writes its way back.
+TEST_F(Terminal, CursorMovesAcrossTheWrap) {
+  const std::string line(80, 'a');
+  WaitForMenu();
+  Type("e", "S : ");
+  Type(line, line);
+  Type(kHome, "\x1b[1A\r\x1b[4C");
+  Type(kEnd, line);
+  session_.Send(kBreak);
+  ExpectEnd(255, kMenu + "E\r\nS : " + line + "\x1b[1A\r\x1b[4C" + line + "^C\r\n");
+}
+
+// A line that ends in the last column leaves the cursor there, not below;
+// an insertion that pushes the line past the edge comes back up a row.
+TEST_F(Terminal, CursorMovesAtTheLastColumn) {
+  const std::string line(76, 'a');
+  WaitForMenu();
+  Type("e", "S : ");
+  Type(line, line);
+  Type(kLeft, "\r\x1b[79C");
+  Type(kLeft, "\r\x1b[78C");
+  Type("b", "baa\x1b[1A\r\x1b[79C");
+  session_.Send(kBreak);
+  ExpectEnd(255, kMenu + "E\r\nS : " + line + "\r\x1b[79C\r\x1b[78Cbaa\x1b[1A\r\x1b[79C^C\r\n");
+}
+
+struct AccentCase {
+  const char* name;
+  const char* locale;
+  std::string typed;  // and shown
+};
+
+void PrintTo(const AccentCase& c, std::ostream* os) { *os << c.name; }
+
+class AccentedLetter : public Terminal, public testing::WithParamInterface<AccentCase> {
+ protected:
+  AccentedLetter() : Terminal({"TERM=xterm", std::string("LANG=") + GetParam().locale}) {}
+};
+
+// The letter is one character: Backspace takes all of it back, and the
+// error's caret stands under it.
+TEST_P(AccentedLetter, IsOneCharacter) {
+  const std::string e = GetParam().typed;
+  WaitForMenu();
+  Type("e", "S : ");
+  Type(e, e);
+  Type("\x7f", "\r\x1b[4C \r\x1b[4C");
+  Type(e + "\r", "S : ");
+  Type("\r", kChoice);
+  session_.Send("x");
+  ExpectEnd(0, kMenu + "E\r\nS : " + e + "\r\x1b[4C \r\x1b[4C" + e + "\r\n" +
+                   "    ^\r\n\ainvalid character      \r\n" + "S : \r\n" + kMenu + "X\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, AccentedLetter,
+                         testing::Values(AccentCase{"Utf8", "C.UTF-8", "\xc3\xa9"},
+                                         AccentCase{"Latin1Bytes", "C", "\xe9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Piped input: talix < keys ------------------------------------------------
+
+const std::string kPipedMenu = kTitle + kChoice;
+const std::string kTableOfAPlusB = "\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
+
+struct PipedCase {
+  const char* name;
+  std::string input;
+  std::string output;
+  int exitCode;
+};
+
+void PrintTo(const PipedCase& c, std::ostream* os) { *os << c.name; }
+
+class Piped : public testing::TestWithParam<PipedCase> {};
+
+TEST_P(Piped, PrintsTheTranscript) {
+  const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, pty::DefaultEnvironment(), GetParam().input);
+  EXPECT_EQ(run.output, GetParam().output) << pty::Visible(run.output);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, Piped,
+    testing::Values(
+        PipedCase{"TableOfAPlusB", "ea+b\n\nx",
+                  kPipedMenu + "E\r\nS : a+b\r\n" + kTableOfAPlusB + "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"CrLfLineEnds", "ea+b\r\n\r\nx",
+                  kPipedMenu + "E\r\nS : a+b\r\n" + kTableOfAPlusB + "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"EnterKeyAtAPause", "h\r\nH\nx",
+                  kPipedMenu + "H\r\n" + kHelp + "\r\n" + kPipedMenu + "H\r\n" + kHelp + "\r\n" +
+                      kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"CursorUpSequence", "\x1b[A\nx",
+                  kPipedMenu + "H\r\n" + kHelp + "\r\n" + kPipedMenu + "X\r\n", 0},
+        PipedCase{"Utf8Letter", "e\xc3\xa9\n\nx",
+                  kPipedMenu + "E\r\nS : \xc3\xa9\r\n    ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        // Taken as it stands: the tab stays, 127 codes are kept.
+        PipedCase{"LongLineCut", "e\t" + std::string(200, ' ') + "\nx",
+                  kPipedMenu + "E\r\nS : \t" + std::string(126, ' ') + "\r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"EndOfInputAtTheMenu", "e\n",
+                  kPipedMenu + "E\r\nS : \r\n" + kPipedMenu + "^C\r\n", 255},
+        PipedCase{"EndOfInputInALine", "e",
+                  kPipedMenu + "E\r\nS : ^C\r\n", 255},
+        PipedCase{"EmptyInput", "", kPipedMenu + "^C\r\n", 255}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
