@@ -80,6 +80,7 @@ class Listing : public ::testing::Test {
   void TearDown() override {
     // A run that ended on a failed write leaves the listing as it was.
     ListingFile.Close();
+    IoResult = 0;
     InitTables();
     ::setenv("PATH", path_.c_str(), 1);
     fs::current_path(home_);
