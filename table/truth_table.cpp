@@ -3,6 +3,7 @@
 #include "expr/parser.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
+#include "table/fast_check.h"
 #include "table/layout.h"
 #include "table/variables.h"
 
@@ -69,7 +70,7 @@ void PrintTable(EvalContext& e) {
   EchoNewLine();
 }
 
-void CheckAssertion(EvalContext& e) {
+bool EveryAssignmentTrue(EvalContext& e) {
   bool allTrue = e.Result;
   e.Done = false;
   while (allTrue && !e.Done) {
@@ -77,6 +78,12 @@ void CheckAssertion(EvalContext& e) {
     Evaluate(e, e.Result);
     allTrue = allTrue && e.Result;
   }
+  return allTrue;
+}
+
+void CheckAssertion(EvalContext& e) {
+  const bool allTrue = AllAssignmentsTrue(CompileLine(e), WidestSupported());
+  e.Done = true;  // as after the counter has wrapped
   if (allTrue) {
     ShowAndListLine("true");
     return;

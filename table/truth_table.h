@@ -15,7 +15,14 @@ void ProcessExpression(const LineBuffer& line, int len);
 void PrintTable(EvalContext& e);
 
 // "true" when every assignment gives true; otherwise "false" and the table.
+// Answers from the compiled line (table/fast_check.h), EveryAssignmentTrue's
+// answer in a fraction of its time.
 void CheckAssertion(EvalContext& e);
+
+// The reference check: Evaluate for each assignment after the current one
+// until one gives false or the counter wraps; true iff none gave false.
+// REQUIRES: Result holds the current assignment's value.
+bool EveryAssignmentTrue(EvalContext& e);
 
 inline Char BitChar(bool b) { return b ? '1' : '0'; }
 

@@ -1,0 +1,402 @@
+#include "table/fast_check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "expr/parser.h"
+#include "expr/postfix.h"
+
+// ---------------------------------------------------------------------------
+// Compiling the postfix program
+
+namespace {
+
+// The bitwise operation on raw values x (left) and y (right) that, with the
+// operands' negations folded in, gives an operator's value or its complement.
+enum class Prim : std::uint8_t { And, AndNotLeft, AndNotRight, Or, Xor };
+
+struct Folded {
+  Prim prim;
+  bool negated;
+};
+
+// (x ^ nl) & (y ^ nr); both negated is a nor.
+Folded AndOf(bool nl, bool nr) {
+  if (!nl) return {nr ? Prim::AndNotRight : Prim::And, false};
+  return nr ? Folded{Prim::Or, true} : Folded{Prim::AndNotLeft, false};
+}
+
+// (x ^ nl) | (y ^ nr), by De Morgan.
+Folded OrOf(bool nl, bool nr) {
+  const Folded f = AndOf(!nl, !nr);
+  return {f.prim, !f.negated};
+}
+
+Folded Fold(OpCode op, bool nl, bool nr) {
+  switch (op) {
+    case OpEqual: return {Prim::Xor, nl == nr};
+    case OpNotEqual:
+    case OpXor: return {Prim::Xor, nl != nr};
+    case OpAtLeast: return OrOf(nl, !nr);
+    case OpAtMost: return OrOf(!nl, nr);
+    case OpOr: return OrOf(nl, nr);
+    case OpAnd: return AndOf(nl, nr);
+    case OpNot:
+    case OpConstant:
+    case OpVariable: break;
+  }
+  return {Prim::And, false};
+}
+
+// The same operation with its operands exchanged.
+Prim Swapped(Prim p) {
+  if (p == Prim::AndNotLeft) return Prim::AndNotRight;
+  if (p == Prim::AndNotRight) return Prim::AndNotLeft;
+  return p;
+}
+
+// acc = prim(acc, leaf)
+FastOp LeafOp(Prim p) {
+  switch (p) {
+    case Prim::And: return FastLeafAnd;
+    case Prim::AndNotLeft: return FastLeafAndNotAcc;
+    case Prim::AndNotRight: return FastLeafAndNotLeaf;
+    case Prim::Or: return FastLeafOr;
+    case Prim::Xor: return FastLeafXor;
+  }
+  return FastLeafAnd;
+}
+
+// acc = prim(pop, acc)
+FastOp PopOp(Prim p) {
+  switch (p) {
+    case Prim::And: return FastPopAnd;
+    case Prim::AndNotLeft: return FastPopAndNotPop;
+    case Prim::AndNotRight: return FastPopAndNotAcc;
+    case Prim::Or: return FastPopOr;
+    case Prim::Xor: return FastPopXor;
+  }
+  return FastPopAnd;
+}
+
+// An operand while compiling: a leaf not yet loaded, or a computed value.
+// The latest computed value is in acc, every earlier one on the stack.
+struct Operand {
+  bool computed;
+  std::uint8_t leaf;
+  bool negated;
+};
+
+class Compiler {
+ public:
+  explicit Compiler(const EvalContext& e) {
+    line_.VarCount = e.VarCount;
+    for (int j = 1; j <= e.VarCount; ++j) bitOf_[e.Vars[e.Order[j]] - 'a'] = std::uint8_t(j - 1);
+  }
+
+  void Step(const PostfixStep& s) {
+    switch (s.Op) {
+      case OpConstant: operands_.push_back({false, ZeroLeaf, s.Ch == '1'}); return;
+      case OpVariable: operands_.push_back({false, bitOf_[s.Ch - 'a'], false}); return;
+      case OpNot: operands_.back().negated = !operands_.back().negated; return;
+      case OpEqual:
+      case OpNotEqual:
+      case OpAtLeast:
+      case OpAtMost:
+      case OpOr:
+      case OpXor:
+      case OpAnd: Combine(s.Op); return;
+    }
+  }
+
+  CompiledLine Finish() {
+    const Operand last = operands_.back();
+    if (!last.computed) Load(last.leaf);
+    line_.Negated = last.negated;
+    return std::move(line_);
+  }
+
+ private:
+  void Emit(FastOp op, std::uint8_t leaf = ZeroLeaf) { line_.Code.push_back({op, leaf}); }
+
+  void Load(std::uint8_t leaf) {
+    if (line_.Code.empty()) {
+      Emit(FastLoad, leaf);
+      return;
+    }
+    Emit(FastSpillLoad, leaf);
+    line_.Depth = std::max(line_.Depth, ++pushed_);
+  }
+
+  void Combine(OpCode op) {
+    const Operand r = operands_.back();
+    operands_.pop_back();
+    const Operand l = operands_.back();
+    operands_.pop_back();
+    const Folded f = Fold(op, l.negated, r.negated);
+    if (!r.computed) {
+      if (!l.computed) Load(l.leaf);
+      Emit(LeafOp(f.prim), r.leaf);
+    } else if (!l.computed) {
+      Emit(LeafOp(Swapped(f.prim)), l.leaf);
+    } else {
+      Emit(PopOp(f.prim));
+      --pushed_;
+    }
+    operands_.push_back({true, ZeroLeaf, f.negated});
+  }
+
+  CompiledLine line_;
+  std::uint8_t bitOf_[26] = {};
+  std::vector<Operand> operands_;
+  int pushed_ = 0;
+};
+
+}  // namespace
+
+CompiledLine CompileLine(EvalContext& e) {
+  PostfixProgram program;
+  e.Recorder = &program;
+  Evaluate(e, e.Result);
+  e.Recorder = nullptr;
+  Compiler compiler(e);
+  for (const PostfixStep& s : program.Steps) compiler.Step(s);
+  return compiler.Finish();
+}
+
+// ---------------------------------------------------------------------------
+// Running the program on blocks of assignments
+
+namespace {
+
+using V256 = std::uint64_t __attribute__((vector_size(32)));
+using V512 = std::uint64_t __attribute__((vector_size(64)));
+
+template <class V>
+constexpr int WordsOf = int(sizeof(V) / sizeof(std::uint64_t));
+
+// Vectors per block: enough work per instruction to hide the dispatch,
+// few enough to keep acc in registers.
+constexpr int BlockVectors = 8;
+
+constexpr int Log2(int x) {
+  int r = 0;
+  while ((1 << r) < x) ++r;
+  return r;
+}
+
+// The six variables that change within a 64-bit word.
+constexpr std::uint64_t WordPattern[6] = {
+    0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0,
+    0xFF00FF00FF00FF00, 0xFFFF0000FFFF0000, 0xFFFFFFFF00000000,
+};
+
+template <class V>
+struct Block {
+  V v[BlockVectors];
+};
+
+// Assignments per block and the first variable bit that is the same for
+// the whole block.
+template <class V>
+constexpr int BlockBits = 6 + Log2(WordsOf<V>) + Log2(BlockVectors);
+
+constexpr std::uint64_t AllOnes = ~std::uint64_t{0};
+
+// Word w of vector i of block 0, for variable bit j.
+template <class V>
+std::uint64_t MaskWord(int j, int i, int w) {
+  constexpr int wordBits = Log2(WordsOf<V>);
+  if (j < 6) return WordPattern[j];
+  if (j < 6 + wordBits) return (w >> (j - 6)) & 1 ? AllOnes : 0;
+  if (j < BlockBits<V>) return (i >> (j - 6 - wordBits)) & 1 ? AllOnes : 0;
+  return 0;
+}
+
+// Vectors go by reference: a vector passed by value outside the target
+// functions would change the calling convention.
+template <class V>
+[[gnu::always_inline]] inline void SetWords(V& v, const std::uint64_t* words) {
+  std::memcpy(&v, words, sizeof v);
+}
+
+template <class V>
+[[gnu::always_inline]] inline bool IsZero(const V& v) {
+  if constexpr (WordsOf<V> == 1) {
+    return v == 0;
+  } else {
+    std::uint64_t any = 0;
+    for (int w = 0; w < WordsOf<V>; ++w) any |= v[w];
+    return any == 0;
+  }
+}
+
+// The masks of the leaves for block 0; ZeroLeaf stays all false.
+template <class V>
+[[gnu::always_inline]] inline void InitMasks(Block<V>* masks) {
+  std::uint64_t words[WordsOf<V>];
+  for (int j = 0; j <= ZeroLeaf; ++j)
+    for (int i = 0; i < BlockVectors; ++i) {
+      for (int w = 0; w < WordsOf<V>; ++w) words[w] = j == ZeroLeaf ? 0 : MaskWord<V>(j, i, w);
+      SetWords<V>(masks[j].v[i], words);
+    }
+}
+
+// From block t - 1 to block t the variables of the block number's changed
+// bits flip, fewer than two on average.
+template <class V>
+[[gnu::always_inline]] inline void FlipBlockVariables(Block<V>* masks, std::uint64_t t) {
+  for (std::uint64_t changed = t ^ (t - 1); changed != 0; changed &= changed - 1) {
+    Block<V>& m = masks[BlockBits<V> + __builtin_ctzll(changed)];
+#pragma GCC unroll 16
+    for (int i = 0; i < BlockVectors; ++i) m.v[i] = ~m.v[i];
+  }
+}
+
+#define FOR_EACH_VECTOR _Pragma("GCC unroll 16") for (int i = 0; i < BlockVectors; ++i)
+
+// One run of the program over one block; acc lives in registers.
+template <class V>
+[[gnu::always_inline]] inline Block<V> RunProgram(const std::vector<FastInstr>& code, const Block<V>* masks,
+                                                  Block<V>* stack) {
+  Block<V> acc;
+  Block<V>* top = stack;
+  for (const FastInstr& in : code) {
+    const V* m = masks[in.Leaf].v;
+    switch (in.Op) {
+      case FastLoad: FOR_EACH_VECTOR acc.v[i] = m[i]; break;
+      case FastSpillLoad:
+        FOR_EACH_VECTOR {
+          top->v[i] = acc.v[i];
+          acc.v[i] = m[i];
+        }
+        ++top;
+        break;
+      case FastLeafAnd: FOR_EACH_VECTOR acc.v[i] &= m[i]; break;
+      case FastLeafAndNotAcc: FOR_EACH_VECTOR acc.v[i] = ~acc.v[i] & m[i]; break;
+      case FastLeafAndNotLeaf: FOR_EACH_VECTOR acc.v[i] &= ~m[i]; break;
+      case FastLeafOr: FOR_EACH_VECTOR acc.v[i] |= m[i]; break;
+      case FastLeafXor: FOR_EACH_VECTOR acc.v[i] ^= m[i]; break;
+      case FastPopAnd: --top; FOR_EACH_VECTOR acc.v[i] = top->v[i] & acc.v[i]; break;
+      case FastPopAndNotPop: --top; FOR_EACH_VECTOR acc.v[i] = ~top->v[i] & acc.v[i]; break;
+      case FastPopAndNotAcc: --top; FOR_EACH_VECTOR acc.v[i] = top->v[i] & ~acc.v[i]; break;
+      case FastPopOr: --top; FOR_EACH_VECTOR acc.v[i] = top->v[i] | acc.v[i]; break;
+      case FastPopXor: --top; FOR_EACH_VECTOR acc.v[i] = top->v[i] ^ acc.v[i]; break;
+    }
+  }
+  return acc;
+}
+
+// Runs every block in turn and hands each result to sink(t, acc), which
+// returns false to stop.
+template <class V, class Sink>
+[[gnu::always_inline]] inline void RunBlocks(const CompiledLine& line, Sink&& sink) {
+  Block<V> masks[ZeroLeaf + 1];
+  InitMasks<V>(masks);
+  const std::unique_ptr<Block<V>[]> stack(new Block<V>[std::size_t(std::max(line.Depth, 1))]);
+  const std::uint64_t blocks = std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
+  for (std::uint64_t t = 0; t < blocks; ++t) {
+    if (t != 0) FlipBlockVariables<V>(masks, t);
+    if (!sink(t, RunProgram<V>(line.Code, masks, stack.get()))) return;
+  }
+}
+
+// All ones for the lanes that stand for an assignment: all of them once
+// the line has as many variables as a block has bits.
+template <class V>
+[[gnu::always_inline]] inline Block<V> LaneMask(int varCount) {
+  Block<V> lanes;
+  std::uint64_t words[WordsOf<V>];
+  const std::uint64_t assignments = std::uint64_t{1} << varCount;
+  for (int i = 0; i < BlockVectors; ++i) {
+    for (int w = 0; w < WordsOf<V>; ++w) {
+      const std::uint64_t first = std::uint64_t(i * WordsOf<V> + w) * 64;
+      words[w] = first >= assignments ? 0 : assignments - first >= 64 ? AllOnes : (std::uint64_t{1} << (assignments - first)) - 1;
+    }
+    SetWords<V>(lanes.v[i], words);
+  }
+  return lanes;
+}
+
+template <class V>
+[[gnu::always_inline]] inline bool AllTrueOn(const CompiledLine& line) {
+  const Block<V> lanes = LaneMask<V>(std::min(line.VarCount, BlockBits<V>));
+  // A false assignment is a lane where acc is 0, or 1 when acc is negated.
+  const V falseBits = line.Negated ? V{} : ~V{};
+  bool allTrue = true;
+  RunBlocks<V>(line, [&](std::uint64_t, const Block<V>& acc) {
+    V wrong{};
+    for (int i = 0; i < BlockVectors; ++i) wrong |= (acc.v[i] ^ falseBits) & lanes.v[i];
+    allTrue = IsZero<V>(wrong);
+    return allTrue;
+  });
+  return allTrue;
+}
+
+template <class V>
+[[gnu::always_inline]] inline std::vector<std::uint64_t> ValuesOn(const CompiledLine& line) {
+  constexpr int wordsPerBlock = WordsOf<V> * BlockVectors;
+  const std::uint64_t blocks = std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
+  std::vector<std::uint64_t> words(blocks * wordsPerBlock);
+  const V flip = line.Negated ? ~V{} : V{};
+  RunBlocks<V>(line, [&](std::uint64_t t, const Block<V>& acc) {
+    for (int i = 0; i < BlockVectors; ++i) {
+      const V values = acc.v[i] ^ flip;
+      std::memcpy(&words[t * wordsPerBlock + std::size_t(i * WordsOf<V>)], &values, sizeof values);
+    }
+    return true;
+  });
+  return words;
+}
+
+bool AllTrueBits64(const CompiledLine& line) { return AllTrueOn<std::uint64_t>(line); }
+[[gnu::target("avx2")]] bool AllTrueBits256(const CompiledLine& line) { return AllTrueOn<V256>(line); }
+[[gnu::target("avx512f")]] bool AllTrueBits512(const CompiledLine& line) { return AllTrueOn<V512>(line); }
+
+std::vector<std::uint64_t> ValuesBits64(const CompiledLine& line) { return ValuesOn<std::uint64_t>(line); }
+[[gnu::target("avx2")]] std::vector<std::uint64_t> ValuesBits256(const CompiledLine& line) {
+  return ValuesOn<V256>(line);
+}
+[[gnu::target("avx512f")]] std::vector<std::uint64_t> ValuesBits512(const CompiledLine& line) {
+  return ValuesOn<V512>(line);
+}
+
+}  // namespace
+
+bool WidthSupported(VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return true;
+    case VectorWidth::Bits256: return __builtin_cpu_supports("avx2");
+    case VectorWidth::Bits512: return __builtin_cpu_supports("avx512f");
+  }
+  return false;
+}
+
+VectorWidth WidestSupported() {
+  static const VectorWidth widest = WidthSupported(VectorWidth::Bits512)   ? VectorWidth::Bits512
+                                    : WidthSupported(VectorWidth::Bits256) ? VectorWidth::Bits256
+                                                                           : VectorWidth::Bits64;
+  return widest;
+}
+
+bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return AllTrueBits64(line);
+    case VectorWidth::Bits256: return AllTrueBits256(line);
+    case VectorWidth::Bits512: return AllTrueBits512(line);
+  }
+  return false;
+}
+
+std::vector<bool> AllAssignmentValues(const CompiledLine& line, VectorWidth width) {
+  std::vector<std::uint64_t> words;
+  switch (width) {
+    case VectorWidth::Bits64: words = ValuesBits64(line); break;
+    case VectorWidth::Bits256: words = ValuesBits256(line); break;
+    case VectorWidth::Bits512: words = ValuesBits512(line); break;
+  }
+  std::vector<bool> values(std::size_t{1} << line.VarCount);
+  for (std::size_t n = 0; n < values.size(); ++n) values[n] = (words[n / 64] >> (n % 64)) & 1;
+  return values;
+}

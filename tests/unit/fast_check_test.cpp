@@ -1,0 +1,265 @@
+// The compiled assertion check against the per-assignment Evaluate: the
+// value of every assignment and the answer, on every vector width the CPU
+// has.
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "expr/parser.h"
+#include "table/fast_check.h"
+#include "table/layout.h"
+#include "table/truth_table.h"
+#include "table/variables.h"
+#include "test_support.h"
+
+namespace {
+
+// Evaluate's value for every assignment, in counting order from all false;
+// leaves the counter back at all false.
+std::vector<bool> ReferenceValues(EvalContext& e) {
+  std::vector<bool> values;
+  e.Done = false;
+  while (!e.Done) {
+    values.push_back(e.Result);
+    NextAssignment(e);
+    Evaluate(e, e.Result);
+  }
+  return values;
+}
+
+// The first assignment where the two differ, or "".
+std::string FirstDifference(const std::vector<bool>& want, const std::vector<bool>& got) {
+  if (want.size() != got.size())
+    return "values for " + std::to_string(got.size()) + " assignments, not " + std::to_string(want.size());
+  const auto diff = std::mismatch(want.begin(), want.end(), got.begin());
+  if (diff.first == want.end()) return "";
+  return "assignment " + std::to_string(diff.first - want.begin()) + " gives " + (*diff.second ? "1" : "0");
+}
+
+// Compares the compiled line with Evaluate; returns what differs, or "".
+std::string CompareWithEvaluate(std::string_view text, VectorWidth width) {
+  script::SetKeys("");
+  const LineBuffer line = MakeLine(text);
+  EvalContext e(line, TrimmedLength(line));
+  CollectVariables(e);
+  if (!e.Ok) return "rejected";
+  LayoutTable(e);
+  const CompiledLine compiled = CompileLine(e);
+  const std::vector<bool> want = ReferenceValues(e);
+  const bool wantAnswer = EveryAssignmentTrue(e);
+  if (wantAnswer != std::all_of(want.begin(), want.end(), [](bool v) { return v; }))
+    return "the reference check disagrees with its own values";
+  if (auto diff = FirstDifference(want, AllAssignmentValues(compiled, width)); !diff.empty()) return diff;
+  if (AllAssignmentsTrue(compiled, width) != wantAnswer) return wantAnswer ? "answer false" : "answer true";
+  return "";
+}
+
+// Random lines of the language over n letters, of at most 127 characters.
+class LineGenerator {
+ public:
+  explicit LineGenerator(unsigned seed) : rng_(seed) {}
+
+  // A line over the given letters; `tautology` makes one that holds for
+  // every assignment.
+  std::string Line(std::string_view letters, bool tautology) {
+    for (;;) {
+      letters_ = letters;
+      std::string text;
+      if (tautology) {
+        const std::string d = Disjunction(2);
+        text = Pick(std::vector<std::string>{"(" + d + ")=(" + d + ")", "(" + d + ")+(" + d + ")'",
+                                             "(" + d + ")>(" + d + ")", Blanks() + "(" + d + ")'#" + d});
+      } else {
+        text = Relation();
+      }
+      if (Chance(2)) text += Blanks() + "?";
+      text += Blanks();
+      if (text.size() <= LineCapacity && text.find_first_not_of(" \t") != std::string::npos) return text;
+    }
+  }
+
+ private:
+  bool Chance(int oneIn) { return std::uniform_int_distribution<int>(1, oneIn)(rng_) == 1; }
+  template <class T>
+  T Pick(const std::vector<T>& choices) {
+    return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(rng_)];
+  }
+  std::string Blanks() { return Chance(4) ? Pick(std::vector<std::string>{" ", "  ", "\t", " \t "}) : ""; }
+
+  // relation := disjunction [ ( "=" | "#" | ">" | "<" ) disjunction ]
+  std::string Relation() {
+    std::string text = Disjunction(3);
+    if (Chance(3)) text += Blanks() + Pick(std::vector<std::string>{"=", "#", ">", "<"}) + Blanks() + Disjunction(3);
+    return text;
+  }
+
+  // disjunction := conjunction { ( "+" | "@" ) conjunction }
+  std::string Disjunction(int depth) {
+    std::string text = Conjunction(depth);
+    while (Chance(2)) text += Blanks() + Pick(std::vector<std::string>{"+", "@"}) + Blanks() + Conjunction(depth);
+    return text;
+  }
+
+  // conjunction := factor { [ "*" | "." ] factor }
+  std::string Conjunction(int depth) {
+    std::string text = Factor(depth);
+    while (Chance(2)) text += Blanks() + Pick(std::vector<std::string>{"*", ".", ""}) + Blanks() + Factor(depth);
+    return text;
+  }
+
+  // factor := ( "0" | "1" | letter | "(" disjunction ")" ) { "'" | "`" }
+  std::string Factor(int depth) {
+    std::string text;
+    if (depth > 0 && Chance(4))
+      text = "(" + Blanks() + Disjunction(depth - 1) + Blanks() + ")";
+    else if (letters_.empty() || Chance(8))
+      text = Pick(std::vector<std::string>{"0", "1"});
+    else
+      text = std::string(1, Pick(std::vector<char>(letters_.begin(), letters_.end())));
+    while (Chance(3)) text += Blanks() + Pick(std::vector<std::string>{"'", "`"});
+    return text;
+  }
+
+  std::mt19937 rng_;
+  std::string_view letters_;
+};
+
+class FastCheck : public EngineTest, public ::testing::WithParamInterface<VectorWidth> {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (!WidthSupported(GetParam())) GTEST_SKIP() << "this CPU lacks the width";
+  }
+};
+
+// Mostly few letters; now and then up to 14, so that every assignment of
+// every line can be compared quickly.
+std::string RandomLetters(std::mt19937& rng) {
+  std::string all = "abcdefghijklmnopqrstuvwxyz";
+  std::shuffle(all.begin(), all.end(), rng);
+  const int n = std::uniform_int_distribution<int>(1, 60)(rng) == 1 ? std::uniform_int_distribution<int>(11, 14)(rng)
+                                                                      : std::uniform_int_distribution<int>(0, 10)(rng);
+  return all.substr(0, std::size_t(n));
+}
+
+TEST_P(FastCheck, AgreesWithEvaluateOnGeneratedLines) {
+  LineGenerator generator(20261223);
+  std::mt19937 rng(7);
+  int tautologies = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const bool tautology = i % 3 == 0;
+    const std::string line = generator.Line(RandomLetters(rng), tautology);
+    ASSERT_EQ(CompareWithEvaluate(line, GetParam()), "") << "line: " << line;
+    tautologies += tautology;
+  }
+  EXPECT_EQ(tautologies, 1000);
+}
+
+TEST_P(FastCheck, AgreesWithEvaluateOnTheLanguageExamples) {
+  for (const std::string_view line :
+       {"a+b'", "ab", "a(b+c)", "a'b", "(a+b)'", "a''", "1'", "a+b.c", "a@b+c", "a=b+c", "a>b", "a<b", "a ? ",
+        "a=b?", "(a)=(b)", "1+0", "1?", "0?", "a?", "a+1?", "a*b+c*d*e", "a+b", "b+a", "1", "0>1", "1>0", "a#b",
+        "(a)'`'", "a'+b'+c'+d'?", "a.b.c.d.e.f.g.h+a'?", "abcdefghijk+a'+b'+c'+d'+e'+f'+g'+h'+i'+j'+k'?"}) {
+    EXPECT_EQ(CompareWithEvaluate(line, GetParam()), "") << "line: " << line;
+  }
+}
+
+TEST_P(FastCheck, HandlesTheDeepestLine) {
+  std::string line;
+  for (int i = 0; i < 31; ++i) line += "a(";
+  line += "b" + std::string(31, ')') + "+c'";
+  ASSERT_LE(line.size(), std::size_t(LineCapacity));
+  EXPECT_EQ(CompareWithEvaluate(line, GetParam()), "");
+}
+
+// Lines over the first n letters that are false only at the last assignment
+// (all true) or only at the first (all false); with their complement added
+// they hold.
+struct Constructed {
+  std::string falseAtLast, falseAtFirst, holds;
+};
+
+Constructed ConstructedLines(int n) {
+  std::string conjunction, disjunction;
+  for (int i = 0; i < n; ++i) {
+    conjunction += char('a' + i);
+    disjunction += std::string(i ? "+" : "") + char('a' + i);
+  }
+  return {"(" + conjunction + ")'?", disjunction + "?", "(" + conjunction + ")'+" + conjunction + "?"};
+}
+
+// The compiled answer of a line, checked through the same context as
+// CheckAssertion gets it.
+bool CompiledAnswer(const std::string& text, VectorWidth width) {
+  const LineBuffer line = MakeLine(text);
+  EvalContext e(line, TrimmedLength(line));
+  CollectVariables(e);
+  EXPECT_TRUE(e.Ok) << text;
+  LayoutTable(e);
+  return AllAssignmentsTrue(CompileLine(e), width);
+}
+
+TEST_P(FastCheck, FindsTheOnlyFalseAssignmentAtEitherEnd) {
+  for (const int n : {6, 7, 20, 26}) {
+    const Constructed lines = ConstructedLines(n);
+    EXPECT_FALSE(CompiledAnswer(lines.falseAtLast, GetParam())) << n;
+    EXPECT_FALSE(CompiledAnswer(lines.falseAtFirst, GetParam())) << n;
+    EXPECT_TRUE(CompiledAnswer(lines.holds, GetParam())) << n;
+  }
+}
+
+TEST_P(FastCheck, PutsTheOnlyFalseValueWhereTheCounterFindsIt) {
+  for (const int n : {6, 7, 20}) {
+    const Constructed lines = ConstructedLines(n);
+    std::vector<bool> want(std::size_t{1} << n, true);
+    for (const auto& [line, falseAt] : {std::pair{lines.falseAtLast, want.size() - 1}, {lines.falseAtFirst, 0}}) {
+      const LineBuffer buffer = MakeLine(line);
+      EvalContext e(buffer, TrimmedLength(buffer));
+      CollectVariables(e);
+      LayoutTable(e);
+      std::vector<bool> expected = want;
+      expected[falseAt] = false;
+      EXPECT_EQ(FirstDifference(expected, AllAssignmentValues(CompileLine(e), GetParam())), "") << line;
+    }
+  }
+}
+
+TEST_P(FastCheck, ConstructedLinesAgreeWithEvaluate) {
+  for (const int n : {6, 7}) {
+    const Constructed lines = ConstructedLines(n);
+    for (const std::string& line : {lines.falseAtLast, lines.falseAtFirst, lines.holds})
+      EXPECT_EQ(CompareWithEvaluate(line, GetParam()), "") << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWidth, FastCheck,
+                         ::testing::Values(VectorWidth::Bits64, VectorWidth::Bits256, VectorWidth::Bits512),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case VectorWidth::Bits64: return std::string("Bits64");
+                             case VectorWidth::Bits256: return std::string("Bits256");
+                             case VectorWidth::Bits512: return std::string("Bits512");
+                           }
+                           return std::string("Unknown");
+                         });
+
+// The compiling evaluation leaves the line as the first evaluation left it.
+TEST_F(EngineTest, CompilingChangesNothingTheTableReads) {
+  const LineBuffer line = MakeLine("a+b'c?");
+  EvalContext e(line, TrimmedLength(line));
+  CollectVariables(e);
+  LayoutTable(e);
+  const bool result = e.Result;
+  const auto value = e.Value;
+  CompileLine(e);
+  EXPECT_EQ(e.Result, result);
+  EXPECT_EQ(e.Value, value);
+  EXPECT_EQ(e.Ch, '?');
+  EXPECT_TRUE(e.Ok);
+  EXPECT_EQ(e.Recorder, nullptr);
+  EXPECT_EQ(script::Screen(), "");
+}
+
+}  // namespace
