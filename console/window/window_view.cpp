@@ -235,9 +235,18 @@ gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
   return TRUE;  // the console closes the window when the program has ended
 }
 
-void OnDestroy(GtkWidget*, gpointer) {
+void ForgetWindow() {
   view.inbox->destroyed = true;
   view.window = view.scroller = view.area = nullptr;
+}
+
+void OnDestroy(GtkWidget*, gpointer) { ForgetWindow(); }
+
+// Destroyed from outside: the widgets stay, unused, since tearing them
+// down over a window that is already gone only makes GTK complain.
+gboolean OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer) {
+  ForgetWindow();
+  return TRUE;
 }
 
 GtkWidget* MakeArea() {
@@ -279,6 +288,7 @@ void OpenWindow(const ScreenModel& screen, Inbox& inbox, const std::string& titl
   g_signal_connect(view.window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(view.window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
   g_signal_connect(view.window, "destroy", G_CALLBACK(OnDestroy), nullptr);
+  g_signal_connect(view.window, "destroy-event", G_CALLBACK(OnDestroyEvent), nullptr);
   view.area = MakeArea();
   view.scroller = MakeScroller(view.area);
   gtk_container_add(GTK_CONTAINER(view.window), view.scroller);
