@@ -210,11 +210,21 @@ void FlushDecoder() {
   Accept(codes);
 }
 
+// Decodes what was read: from a terminal all of it, so that a break typed
+// ahead is seen at once; from a pipe one byte, as a piped line is read raw.
+void DecodeInput() {
+  for (int byte = NextInputByte(); byte >= 0; byte = t.keyboard ? NextInputByte() : -1) {
+    DecodeByte(byte);
+  }
+}
+
+bool HasInput() { return t.inputNext < t.input.size(); }
+
 // Decodes input until at least one key is queued.
 void FillKeys() {
   while (t.keys.empty()) {
-    if (const int byte = NextInputByte(); byte >= 0) {
-      DecodeByte(byte);
+    if (HasInput()) {
+      DecodeInput();
     } else if (t.inputEnded) {
       FlushDecoder();
       if (t.keys.empty()) ShutDown();
@@ -232,7 +242,7 @@ void TakeTypeAhead() {
   pollfd in{STDIN_FILENO, POLLIN, 0};
   if (t.inputEnded || poll(&in, 1, 0) <= 0) return;
   ReadInput();
-  for (int byte = NextInputByte(); byte >= 0; byte = NextInputByte()) DecodeByte(byte);
+  DecodeInput();
 }
 
 // A piped line as it stands up to its LF: control codes stay, a CR before

@@ -147,6 +147,14 @@ void PtySession::PollExit() {
 
 void PtySession::Signal(int signal) { kill(pid_, signal); }
 
+void PtySession::SendAhead(std::string_view bytes) {
+  kill(pid_, SIGSTOP);
+  int status = 0;
+  Require(waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status), "stopping the program");
+  Send(bytes);
+  kill(pid_, SIGCONT);
+}
+
 termios PtySession::ModeNow() const {
   termios mode{};
   Require(tcgetattr(slave_, &mode) == 0, "tcgetattr");

@@ -48,6 +48,10 @@ class PtySession {
 
   void Signal(int signal);
 
+  // Types bytes while the program is stopped, so that it finds them all
+  // waiting when it next reads: keys typed ahead, deterministically.
+  void SendAhead(std::string_view bytes);
+
   // The terminal's mode before the program started, and now (also after it
   // has ended: the harness keeps the terminal open).
   const termios& ModeBefore() const { return modeBefore_; }

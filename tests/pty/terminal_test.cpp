@@ -151,6 +151,21 @@ INSTANTIATE_TEST_SUITE_P(
                               kMenu + "H\r\n" + kHelp + "^C\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Ctrl-Break does not wait its turn behind keys typed before it: the
+// program ends at its next screen write, here the menu's echo.
+TEST_F(Terminal, BreakTypedAheadEndsAtTheNextWrite) {
+  WaitForMenu();
+  session_.SendAhead("ea+b\r" + kBreak);
+  ExpectEnd(255, kMenu + "^C\r\n");
+}
+
+// Keys typed ahead of the program are kept, escape sequences included.
+TEST_F(Terminal, KeysTypedAheadAreKept) {
+  WaitForMenu();
+  session_.SendAhead("q" + kUp + "\r\x1b[24~x");
+  ExpectEnd(0, kMenu + "\aH\r\n" + kHelp + "\r\n" + kMenu + "X\r\n");
+}
+
 class Signal : public Terminal, public testing::WithParamInterface<int> {};
 
 TEST_P(Signal, AtTheMenuEndsWith255) {
