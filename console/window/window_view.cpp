@@ -8,7 +8,9 @@
 namespace console {
 namespace {
 
-constexpr int Margin = 4;  // pixels around the text
+// Pixels left and right of the text. None above and below: the view shows
+// whole lines, with no part of the line above the screen peeking in.
+constexpr int Margin = 4;
 constexpr const char* FontName = "Monospace 12";
 
 struct Colour { double red, green, blue; };
@@ -40,10 +42,10 @@ void SetColour(cairo_t* cr, Colour colour) {
   cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
 }
 
-int AreaHeight() { return view.screen->LineCount() * view.lineHeight + 2 * Margin; }
+int AreaHeight() { return view.screen->LineCount() * view.lineHeight; }
 int AreaWidth() { return static_cast<int>(std::ceil(ScreenModel::Columns * view.cellWidth)) + 2 * Margin; }
 double CellX(int column) { return Margin + column * view.cellWidth; }
-double LineY(int line) { return Margin + line * view.lineHeight; }
+double LineY(int line) { return line * view.lineHeight; }
 GtkAdjustment* VerticalAdjustment() {
   return gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(view.scroller));
 }
@@ -68,7 +70,7 @@ int SelectionEnd() { return std::max(view.anchor, view.reach); }
 void ClearSelection() { view.anchor = view.reach = -1; }
 
 int CellAt(double x, double y) {
-  int line = std::clamp(static_cast<int>((y - Margin) / view.lineHeight), 0, view.screen->LineCount() - 1);
+  int line = std::clamp(static_cast<int>(y / view.lineHeight), 0, view.screen->LineCount() - 1);
   int column = std::clamp(static_cast<int>((x - Margin) / view.cellWidth), 0, ScreenModel::Columns - 1);
   return line * ScreenModel::Columns + column;
 }
@@ -159,8 +161,8 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer) {
   cairo_clip_extents(cr, &left, &top, &right, &bottom);
   SetColour(cr, Background);
   cairo_paint(cr);
-  int first = std::max(0, static_cast<int>((top - Margin) / view.lineHeight));
-  int last = std::min(view.screen->LineCount() - 1, static_cast<int>((bottom - Margin) / view.lineHeight));
+  int first = std::max(0, static_cast<int>(top / view.lineHeight));
+  int last = std::min(view.screen->LineCount() - 1, static_cast<int>(bottom / view.lineHeight));
   for (int line = first; line <= last; ++line) DrawLine(cr, line);
   if (!view.inactive) DrawCursor(cr);
   return TRUE;
@@ -176,7 +178,7 @@ void FollowCursor() {
   GtkAdjustment* adjustment = VerticalAdjustment();
   double upper = gtk_adjustment_get_upper(adjustment);
   double value = upper - gtk_adjustment_get_page_size(adjustment);
-  value = std::min(value, LineY(view.screen->CursorLine()) - Margin);
+  value = std::min(value, LineY(view.screen->CursorLine()));
   gtk_adjustment_set_value(adjustment, value);
   if (upper >= AreaHeight()) view.followCursor = false;
 }
@@ -271,7 +273,7 @@ GtkWidget* MakeScroller(GtkWidget* area) {
   GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(scroller);
   gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
   gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);
-  gtk_scrolled_window_set_min_content_height(scrolled, ScreenModel::ScreenLines * view.lineHeight + 2 * Margin);
+  gtk_scrolled_window_set_min_content_height(scrolled, ScreenModel::ScreenLines * view.lineHeight);
   gtk_container_add(GTK_CONTAINER(scroller), area);
   g_signal_connect(gtk_scrolled_window_get_vadjustment(scrolled), "changed", G_CALLBACK(OnAdjustmentChanged), nullptr);
   return scroller;

@@ -263,6 +263,23 @@ TEST_F(TalixWindow, AFailedListingShowsTheReportInAMessageBox) {
   EXPECT_EQ(ExitCode(), 101);
 }
 
+// The break closes the listing first; when that close fails, its report
+// comes in the box and its number is the exit code, not 255.
+TEST_F(TalixWindow, AFailedCloseAtABreakShowsTheReportInstead) {
+  Launch();
+  Type({Text("lf"), Text("/dev/full"), Enter, Text("e"), Text("a"), Enter});
+  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  Type({Press("ctrl+Pause")});
+  Window box = None;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (Window w : server_.WindowsOf(pid_)) if (w != window_) box = w;
+    return box != None;
+  })) << "no message box";
+  EXPECT_EQ(server_.Title(box), "Runtime error");
+  server_.RequestClose(box);
+  EXPECT_EQ(ExitCode(), 101);
+}
+
 #ifdef TALIX_TERMINAL
 
 // Runs the terminal build on a pseudo-terminal with `keys` typed once its
