@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -94,6 +95,37 @@ TEST_F(ListingFaults, FullDiskAtTheClose) {
 TEST_F(ListingFaults, PrinterGetsItsInputWhole) {
   EXPECT_EQ(RunOnTerminal("lpea+b\r\rx", WithPrinter("cat > printed")), 0);
   EXPECT_EQ(ReadFile(dir_ / "printed"), ListedAPlusB);
+}
+
+// The files that process `pid` holds open, one "fd target" a line.
+std::string OpenFiles(const std::string& pid) {
+  std::map<int, std::string> files;
+  for (const auto& fd : fs::directory_iterator("/proc/" + pid + "/fd"))
+    files[std::stoi(fd.path().filename().string())] = fs::read_symlink(fd.path()).string();
+  std::string text;
+  for (const auto& [fd, target] : files) text += std::to_string(fd) + " " + target + "\n";
+  return text;
+}
+
+// lp holds its input pipe and /dev/null for output and errors, and nothing
+// else of the program.
+TEST_F(ListingFaults, PrinterInheritsOnlyItsPipeAndSilence) {
+  pty::PtySession session(Binary, WithPrinter("echo $$ > pid; exec cat"), dir_.string());
+  session.Send("lp");
+  ASSERT_TRUE(session.ReadUntil("Listing : printer")) << pty::Visible(session.Output());
+  std::string pid = ReadFile(dir_ / "pid");
+  pid.pop_back();
+  // Once the shell has become cat, its files are what lp was given.
+  const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
+  std::error_code error;
+  while (fs::read_symlink("/proc/" + pid + "/exe", error).filename() != "cat" &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const std::regex onlyThese("0 pipe:\\[[0-9]+\\]\n1 /dev/null\n2 /dev/null\n");
+  const std::string files = OpenFiles(pid);
+  EXPECT_TRUE(std::regex_match(files, onlyThese)) << files;
+  session.Send("x");
+  EXPECT_EQ(session.WaitForExit(), 0);
 }
 
 TEST_F(ListingFaults, PrinterFailingAtTheEndFailsTheClose) {

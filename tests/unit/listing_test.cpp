@@ -3,6 +3,7 @@
 // the whole screen compared.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -229,6 +230,16 @@ TEST_F(Listing, RefusedNameAsksAgainAndEnterLeavesItOff) {
   EXPECT_EQ(ReadFile("on.lst"), Listed('a'));
   EXPECT_TRUE(fs::is_empty("dir.lst"));
   EXPECT_FALSE(fs::exists("missing"));
+}
+
+// Names that would hang the program or name another file are refused too.
+TEST_F(Listing, FifoWithoutReaderAndNulAreNotAccepted) {
+  ASSERT_EQ(::mkfifo("fifo.lst", 0600), 0);
+  EXPECT_EQ(script::RunProgram(std::string("lffifo.lst\ra\0b\r\rx", 18)), 0);
+  EXPECT_EQ(script::Screen(), ListingKey("off", 'F') + AskName + "fifo.lst\r\n" + NotAccepted + AskName +
+                                  std::string("a\0b\r\n", 5) + NotAccepted + AskName + "\r\n" + MainMenu("off") +
+                                  "X\r\n");
+  EXPECT_FALSE(fs::exists("a"));
 }
 
 TEST_F(Listing, FileThenEnterKeepsTheListingOn) {
