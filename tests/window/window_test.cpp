@@ -191,6 +191,21 @@ TEST_F(TalixWindow, ShowsTheHelpScreenAndCtrlCReturnsToTheMenu) {
   EXPECT_EQ(ReadFile(Errors()), "");
 }
 
+// Backspace walks back across the wrap at column 80 and blanks what it
+// takes back; the line that reaches the program is the one shown.
+TEST_F(TalixWindow, EditsALineAcrossTheWrap) {
+  Launch();
+  std::string pairs;
+  for (int i = 0; i < 45; ++i) pairs += "a+";
+  Type({Text("e"), Text(pairs)});
+  for (int i = 0; i < 21; ++i) Type({Press("BackSpace")});
+  Type({Text("+b"), Enter});
+  std::vector<std::string> screen = {
+      MainMenu[0], MainMenu[1] + " E", "S : " + pairs.substr(0, 69) + "+b", "",
+      "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", "", "S :"};
+  EXPECT_EQ(CopyView(ScreenOf(screen)), ScreenOf(screen));
+}
+
 // The cursor and page keys, Home and End move the view over the history
 // and reach the program not at all (Up would be the H of help).
 TEST_F(TalixWindow, ScrollKeysMoveTheViewAndNeverReachTheProgram) {
