@@ -2,6 +2,7 @@
 // view. The program stays single-threaded: the GTK loop runs inside the
 // blocking reads, and now and then during long output.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "console/console.h"
@@ -27,6 +31,8 @@ Inbox inbox;
 bool windowMade = false;
 ShutdownHook shutdownHook = nullptr;
 bool shuttingDown = false;
+bool signalled = false;    // a hang-up, an interrupt or a request to end
+bool displayLost = false;  // the connection to the X server broke
 std::chrono::steady_clock::time_point lastPump;
 
 // The program file's full path, as the window's title.
@@ -65,10 +71,12 @@ void RunShutdownHookOnce() {
   if (shutdownHook != nullptr) shutdownHook();
 }
 
+bool EndRequested() { return inbox.closeRequested || inbox.destroyed || signalled; }
+
 // After a break the window stays, inactive, until the user closes it.
 [[noreturn]] void StayInactiveUntilClosed() {
   MakeInactive();
-  while (!inbox.closeRequested && !inbox.destroyed) {
+  while (!EndRequested()) {
     PrepareForWait();
     gtk_main_iteration_do(TRUE);
   }
@@ -76,9 +84,10 @@ void RunShutdownHookOnce() {
   std::exit(255);
 }
 
-// Ends the program when the user broke it off or closed the window.
+// Ends the program when the user broke it off or closed the window, or a
+// signal asked it to end.
 void EndIfAsked() {
-  if (inbox.closeRequested || inbox.destroyed) {
+  if (EndRequested()) {
     RunShutdownHookOnce();
     CloseWindow();
     std::exit(255);
@@ -113,6 +122,26 @@ GtkWidget* MakeReportBox(std::string_view report) {
   return dialog;
 }
 
+gboolean OnEndSignal(gpointer) {
+  signalled = true;
+  return G_SOURCE_CONTINUE;
+}
+
+// Xlib ends the process when the server goes away; the listing is closed
+// first, as for a closed window. Nothing may touch the display from here.
+int OnDisplayLost(Display*) {
+  displayLost = true;
+  RunShutdownHookOnce();
+  std::_Exit(255);
+}
+
+// Signals become events of the GTK loop, so that they end the program at
+// its next key read, like a closed window.
+void CatchEndSignals() {
+  for (int number : {SIGHUP, SIGINT, SIGTERM}) g_unix_signal_add(number, OnEndSignal, nullptr);
+  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayLost);
+}
+
 }  // namespace
 
 void Start() {
@@ -120,6 +149,7 @@ void Start() {
     std::fputs("talix-window: cannot open the display\n", stderr);
     std::exit(1);
   }
+  CatchEndSignals();
   lastPump = std::chrono::steady_clock::now();
 }
 
@@ -160,6 +190,11 @@ void End() {
 }
 
 void Fail(std::string_view report, int code) {
+  if (displayLost) {
+    std::string line = std::string(report) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::_Exit(code);
+  }
   if (windowMade) PrepareForWait();
   GtkWidget* dialog = MakeReportBox(report);
   gtk_dialog_run(GTK_DIALOG(dialog));

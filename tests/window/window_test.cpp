@@ -3,6 +3,7 @@
 // a drag over the view puts the text on the clipboard.
 
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -258,6 +259,26 @@ TEST_F(TalixWindow, AWindowDestroyedFromOutsideEndsTheProgram) {
   ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
   server_.Destroy(window_);
   EXPECT_EQ(ExitCode(), 255);
+}
+
+// A signal to end, or the display going away, ends the program like a
+// closed window: the listing is closed first, and the exit code is 255.
+TEST_F(TalixWindow, ATerminationSignalEndsWith255) {
+  Launch();
+  Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
+  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(ExitCode(), 255);
+  EXPECT_EQ(Listing(), ListingOfA);
+}
+
+TEST_F(TalixWindow, LosingTheDisplayEndsWith255) {
+  Launch();
+  Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
+  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  server_.Stop();
+  EXPECT_EQ(ExitCode(), 255);
+  EXPECT_EQ(Listing(), ListingOfA);
 }
 
 // A listing on /dev/full fails when it is closed at the end of the run:

@@ -159,12 +159,16 @@ XServer::XServer() {
   if (display_ != nullptr) name_ = ":" + number;
 }
 
-XServer::~XServer() {
+XServer::~XServer() { Stop(); }
+
+void XServer::Stop() {
   if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
+  pid_ = -1;
 }
 
 std::vector<Window> XServer::WindowsOf(pid_t pid) const {

@@ -47,6 +47,9 @@ class XServer {
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
+  // Ends the server, as when the display goes away under its clients.
+  void Stop();
+
   const std::string& DisplayName() const { return name_; }
   ::Display* Connection() const { return display_; }
 
