@@ -138,14 +138,18 @@ class TalixWindow : public testing::Test {
 };
 
 TEST(TalixWindowWithoutDisplay, SaysSoInOneLineAndFails) {
-  std::string errors = "/tmp/talix-window-no-display.txt";
-  pid_t pid = Spawn({TALIX_WINDOW}, "/", {"DISPLAY", "WAYLAND_DISPLAY", "GDK_BACKEND=x11"}, errors);
+  char pattern[] = "/tmp/talix-window-no-display-XXXXXX";
+  int fd = mkstemp(pattern);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  pid_t pid = Spawn({TALIX_WINDOW}, "/", {"DISPLAY", "WAYLAND_DISPLAY", "GDK_BACKEND=x11"}, pattern);
   std::optional<int> code = WaitForExit(pid, 10s);
   KillChild(pid);
+  std::string errors = ReadFile(pattern);
+  fs::remove(pattern);
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_NE(*code, 0);
-  EXPECT_EQ(ReadFile(errors), "talix-window: cannot open the display\n");
-  fs::remove(errors);
+  EXPECT_EQ(errors, "talix-window: cannot open the display\n");
 }
 
 TEST_F(TalixWindow, IsTitledWithItsPathAndClosesAtTheExitKey) {
