@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "console/console.h"
@@ -26,6 +27,9 @@ namespace {
 constexpr unsigned char kBreakKey = 28;  // Ctrl-\, the terminal's Ctrl-Break
 constexpr int kEscapeWaitMs = 50;        // silence that tells a lone Escape
 constexpr std::size_t kMaxPipedLine = 127;
+// Writing looks for a typed break this often: polling on every code of a
+// long table would nearly halve the speed of the output.
+constexpr long kTypeAheadCheckMs = 10;
 
 struct TerminalState {
   bool keyboard = false;  // standard input is a terminal
@@ -39,6 +43,7 @@ struct TerminalState {
   bool afterCr = false;  // piped input: an LF right after a CR belongs to it
   long column = 0;       // codes shown since the last carriage return
   bool wrapPending = false;  // the last code shown filled a row's last column
+  long lastTypeAheadCheckMs = -kTypeAheadCheckMs;
   LineHistory history;
   ShutdownHook hook = nullptr;
   bool shuttingDown = false;
@@ -237,8 +242,18 @@ void FillKeys() {
   }
 }
 
+bool TypeAheadCheckDue() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);  // no system call: vDSO
+  const long ms = static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  if (ms - t.lastTypeAheadCheckMs < kTypeAheadCheckMs) return false;
+  t.lastTypeAheadCheckMs = ms;
+  return true;
+}
+
 // Keys typed while the program writes: read now, so that a break is seen.
 void TakeTypeAhead() {
+  if (!TypeAheadCheckDue()) return;
   pollfd in{STDIN_FILENO, POLLIN, 0};
   if (t.inputEnded || poll(&in, 1, 0) <= 0) return;
   ReadInput();
