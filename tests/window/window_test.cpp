@@ -162,6 +162,18 @@ TEST_F(TalixWindow, IsTitledWithItsPathAndClosesAtTheExitKey) {
   EXPECT_EQ(ReadFile(Errors()), "");
 }
 
+// A key outside the menu rings the bell and shows nothing.
+TEST_F(TalixWindow, RingsTheBellAndShowsNothingForIt) {
+  Launch();
+  ASSERT_EQ(server_.BellsRung(), 0);
+  Type({Text("q1"), Press("Escape")});
+  EXPECT_TRUE(WaitUntil([&] { return server_.BellsRung() == 3; }, 5s)) << server_.BellsRung();
+  EXPECT_EQ(CopyView(ScreenOf(MainMenu)), ScreenOf(MainMenu));
+  EXPECT_EQ(server_.BellsRung(), 3);
+  Type({Text("x")});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 // Ctrl-C is an ordinary key: at the help screen's pause it brings back the
 // main menu, on a cleared screen.
 TEST_F(TalixWindow, ShowsTheHelpScreenAndCtrlCReturnsToTheMenu) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -246,6 +247,23 @@ std::optional<std::string> XServer::Clipboard() const {
   XDestroyWindow(display_, requestor);
   XSync(display_, False);
   return text;
+}
+
+int XServer::BellsRung() {
+  if (xkbEvent_ < 0) {
+    int major = XkbMajorVersion, minor = XkbMinorVersion, opcode, error;
+    if (!XkbQueryExtension(display_, &opcode, &xkbEvent_, &error, &major, &minor)) return -1;
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(display_, False);
+  }
+  XSync(display_, False);
+  XEvent event;
+  while (XCheckIfEvent(display_, &event, [](::Display*, XEvent* e, XPointer code) {
+           return e->type == *reinterpret_cast<int*>(code) ? True : False;
+         }, reinterpret_cast<XPointer>(&xkbEvent_))) {
+    if (reinterpret_cast<XkbEvent&>(event).any.xkb_type == XkbBellNotify) ++bells_;
+  }
+  return bells_;
 }
 
 bool XdoTool(const XServer& server, const std::vector<std::string>& arguments) {

@@ -65,6 +65,8 @@ class XServer {
   void RequestClose(Window window) const;
   // Destroys the window, as a client other than its own may.
   void Destroy(Window window) const;
+  // Bells rung on the server since the first call, by any client.
+  int BellsRung();
   // The text on the clipboard, as UTF-8; nothing if no one holds it.
   std::optional<std::string> Clipboard() const;
 
@@ -72,6 +74,8 @@ class XServer {
   pid_t pid_ = -1;
   std::string name_;
   ::Display* display_ = nullptr;
+  int xkbEvent_ = -1;  // the event code of XKB, once bells are counted
+  int bells_ = 0;
 };
 
 // Runs xdotool with `arguments` on the server and waits for it.
