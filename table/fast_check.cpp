@@ -12,10 +12,8 @@
 
 namespace {
 
-// The bitwise operation on raw values x (left) and y (right) that, with the
+// The operation on the raw values x (left) and y (right) that, with the
 // operands' negations folded in, gives an operator's value or its complement.
-enum class Prim : std::uint8_t { And, AndNotLeft, AndNotRight, Or, Xor };
-
 struct Folded {
   Prim prim;
   bool negated;
@@ -56,30 +54,6 @@ Prim Swapped(Prim p) {
   return p;
 }
 
-// acc = prim(acc, leaf)
-FastOp LeafOp(Prim p) {
-  switch (p) {
-    case Prim::And: return FastLeafAnd;
-    case Prim::AndNotLeft: return FastLeafAndNotAcc;
-    case Prim::AndNotRight: return FastLeafAndNotLeaf;
-    case Prim::Or: return FastLeafOr;
-    case Prim::Xor: return FastLeafXor;
-  }
-  return FastLeafAnd;
-}
-
-// acc = prim(pop, acc)
-FastOp PopOp(Prim p) {
-  switch (p) {
-    case Prim::And: return FastPopAnd;
-    case Prim::AndNotLeft: return FastPopAndNotPop;
-    case Prim::AndNotRight: return FastPopAndNotAcc;
-    case Prim::Or: return FastPopOr;
-    case Prim::Xor: return FastPopXor;
-  }
-  return FastPopAnd;
-}
-
 // An operand while compiling: a leaf not yet loaded, or a computed value.
 // The latest computed value is in acc, every earlier one on the stack.
 struct Operand {
@@ -112,20 +86,24 @@ class Compiler {
 
   CompiledLine Finish() {
     const Operand last = operands_.back();
-    if (!last.computed) Load(last.leaf);
+    if (!last.computed) Emit(Form::Load, Prim::And, last.leaf);
     line_.Negated = last.negated;
     return std::move(line_);
   }
 
  private:
-  void Emit(FastOp op, std::uint8_t leaf = ZeroLeaf) { line_.Code.push_back({op, leaf}); }
+  void Emit(Form kind, Prim op, std::uint8_t leaf = ZeroLeaf, std::uint8_t leaf2 = ZeroLeaf) {
+    line_.Code.push_back({kind, op, leaf, leaf2});
+  }
 
-  void Load(std::uint8_t leaf) {
+  // Two leaves start a new value in acc; the one acc held, if any, waits on
+  // the stack.
+  void Pair(Prim op, std::uint8_t left, std::uint8_t right) {
     if (line_.Code.empty()) {
-      Emit(FastLoad, leaf);
+      Emit(Form::Pair, op, left, right);
       return;
     }
-    Emit(FastSpillLoad, leaf);
+    Emit(Form::SpillPair, op, left, right);
     line_.Depth = std::max(line_.Depth, ++pushed_);
   }
 
@@ -135,13 +113,14 @@ class Compiler {
     const Operand l = operands_.back();
     operands_.pop_back();
     const Folded f = Fold(op, l.negated, r.negated);
-    if (!r.computed) {
-      if (!l.computed) Load(l.leaf);
-      Emit(LeafOp(f.prim), r.leaf);
+    if (!l.computed && !r.computed) {
+      Pair(f.prim, l.leaf, r.leaf);
+    } else if (!r.computed) {
+      Emit(Form::Leaf, f.prim, r.leaf);
     } else if (!l.computed) {
-      Emit(LeafOp(Swapped(f.prim)), l.leaf);
+      Emit(Form::Leaf, Swapped(f.prim), l.leaf);
     } else {
-      Emit(PopOp(f.prim));
+      Emit(Form::Pop, f.prim);
       --pushed_;
     }
     operands_.push_back({true, ZeroLeaf, f.negated});
@@ -256,37 +235,68 @@ template <class V>
 
 #define FOR_EACH_VECTOR _Pragma("GCC unroll 16") for (int i = 0; i < BlockVectors; ++i)
 
+// out = x op y; out may be x or y.
+template <Prim P, class V>
+[[gnu::always_inline]] inline void Do(V& out, const V& x, const V& y) {
+  if constexpr (P == Prim::And) out = x & y;
+  if constexpr (P == Prim::AndNotLeft) out = ~x & y;
+  if constexpr (P == Prim::AndNotRight) out = x & ~y;
+  if constexpr (P == Prim::Or) out = x | y;
+  if constexpr (P == Prim::Xor) out = x ^ y;
+}
+
+constexpr int Dispatch(Form kind, Prim op) { return int(kind) * 5 + int(op); }
+
+// The four forms of one operation.
+#define PRIM_CASES(P)                                                  \
+  case Dispatch(Form::Pair, P): FOR_EACH_VECTOR Do<P>(acc.v[i], m[i], m2[i]); break; \
+  case Dispatch(Form::SpillPair, P):                                   \
+    FOR_EACH_VECTOR {                                                  \
+      top->v[i] = acc.v[i];                                            \
+      Do<P>(acc.v[i], m[i], m2[i]);                                    \
+    }                                                                  \
+    ++top;                                                             \
+    break;                                                             \
+  case Dispatch(Form::Leaf, P): FOR_EACH_VECTOR Do<P>(acc.v[i], acc.v[i], m[i]); break; \
+  case Dispatch(Form::Pop, P):                                         \
+    --top;                                                             \
+    FOR_EACH_VECTOR Do<P>(acc.v[i], top->v[i], acc.v[i]);              \
+    break;
+
+// An instruction ready to run: its case and its leaves' masks.
+template <class V>
+struct Step {
+  const V* m;
+  const V* m2;
+  int op;
+};
+
+template <class V>
+std::vector<Step<V>> Steps(const std::vector<FastInstr>& code, const Block<V>* masks) {
+  std::vector<Step<V>> steps;
+  for (const FastInstr& in : code) steps.push_back({masks[in.Leaf].v, masks[in.Leaf2].v, Dispatch(in.Kind, in.Op)});
+  return steps;
+}
+
 // One run of the program over one block; acc lives in registers.
 template <class V>
-[[gnu::always_inline]] inline Block<V> RunProgram(const std::vector<FastInstr>& code, const Block<V>* masks,
-                                                  Block<V>* stack) {
-  Block<V> acc;
+[[gnu::always_inline]] inline void RunProgram(const std::vector<Step<V>>& steps, Block<V>* stack, Block<V>& acc) {
   Block<V>* top = stack;
-  for (const FastInstr& in : code) {
-    const V* m = masks[in.Leaf].v;
-    switch (in.Op) {
-      case FastLoad: FOR_EACH_VECTOR acc.v[i] = m[i]; break;
-      case FastSpillLoad:
-        FOR_EACH_VECTOR {
-          top->v[i] = acc.v[i];
-          acc.v[i] = m[i];
-        }
-        ++top;
-        break;
-      case FastLeafAnd: FOR_EACH_VECTOR acc.v[i] &= m[i]; break;
-      case FastLeafAndNotAcc: FOR_EACH_VECTOR acc.v[i] = ~acc.v[i] & m[i]; break;
-      case FastLeafAndNotLeaf: FOR_EACH_VECTOR acc.v[i] &= ~m[i]; break;
-      case FastLeafOr: FOR_EACH_VECTOR acc.v[i] |= m[i]; break;
-      case FastLeafXor: FOR_EACH_VECTOR acc.v[i] ^= m[i]; break;
-      case FastPopAnd: --top; FOR_EACH_VECTOR acc.v[i] = top->v[i] & acc.v[i]; break;
-      case FastPopAndNotPop: --top; FOR_EACH_VECTOR acc.v[i] = ~top->v[i] & acc.v[i]; break;
-      case FastPopAndNotAcc: --top; FOR_EACH_VECTOR acc.v[i] = top->v[i] & ~acc.v[i]; break;
-      case FastPopOr: --top; FOR_EACH_VECTOR acc.v[i] = top->v[i] | acc.v[i]; break;
-      case FastPopXor: --top; FOR_EACH_VECTOR acc.v[i] = top->v[i] ^ acc.v[i]; break;
+  for (const Step<V>& step : steps) {
+    const V* m = step.m;
+    const V* m2 = step.m2;
+    switch (step.op) {
+      case Dispatch(Form::Load, Prim::And): FOR_EACH_VECTOR acc.v[i] = m[i]; break;
+      PRIM_CASES(Prim::And)
+      PRIM_CASES(Prim::AndNotLeft)
+      PRIM_CASES(Prim::AndNotRight)
+      PRIM_CASES(Prim::Or)
+      PRIM_CASES(Prim::Xor)
     }
   }
-  return acc;
 }
+
+#undef PRIM_CASES
 
 // Runs every block in turn and hands each result to sink(t, acc), which
 // returns false to stop.
@@ -296,9 +306,12 @@ template <class V, class Sink>
   InitMasks<V>(masks);
   const std::unique_ptr<Block<V>[]> stack(new Block<V>[std::size_t(std::max(line.Depth, 1))]);
   const std::uint64_t blocks = std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
+  const std::vector<Step<V>> steps = Steps<V>(line.Code, masks);
+  Block<V> acc{};  // the first instruction sets it; zeroed for the compiler
   for (std::uint64_t t = 0; t < blocks; ++t) {
     if (t != 0) FlipBlockVariables<V>(masks, t);
-    if (!sink(t, RunProgram<V>(line.Code, masks, stack.get()))) return;
+    RunProgram<V>(steps, stack.get(), acc);
+    if (!sink(t, acc)) return;
   }
 }
 
@@ -327,7 +340,7 @@ template <class V>
   bool allTrue = true;
   RunBlocks<V>(line, [&](std::uint64_t, const Block<V>& acc) {
     V wrong{};
-    for (int i = 0; i < BlockVectors; ++i) wrong |= (acc.v[i] ^ falseBits) & lanes.v[i];
+    FOR_EACH_VECTOR wrong |= (acc.v[i] ^ falseBits) & lanes.v[i];
     allTrue = IsZero<V>(wrong);
     return allTrue;
   });
@@ -341,7 +354,7 @@ template <class V>
   std::vector<std::uint64_t> words(blocks * wordsPerBlock);
   const V flip = line.Negated ? ~V{} : V{};
   RunBlocks<V>(line, [&](std::uint64_t t, const Block<V>& acc) {
-    for (int i = 0; i < BlockVectors; ++i) {
+    FOR_EACH_VECTOR {
       const V values = acc.v[i] ^ flip;
       std::memcpy(&words[t * wordsPerBlock + std::size_t(i * WordsOf<V>)], &values, sizeof values);
     }

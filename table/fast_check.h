@@ -16,27 +16,32 @@
 // them.
 enum class VectorWidth : std::uint8_t { Bits64, Bits256, Bits512 };
 
-// ORDER FASTOP: operations on the accumulator `acc`, a block of values.
-// A leaf is a variable's mask or the all-false mask of a constant; negations
-// are folded into the choice of operation and into `Negated`.
-enum FastOp : std::uint8_t {
-  FastLoad,           // acc = leaf
-  FastSpillLoad,      // push acc; acc = leaf
-  FastLeafAnd,        // acc = acc & leaf
-  FastLeafAndNotAcc,  // acc = ~acc & leaf
-  FastLeafAndNotLeaf, // acc = acc & ~leaf
-  FastLeafOr,         // acc = acc | leaf
-  FastLeafXor,        // acc = acc ^ leaf
-  FastPopAnd,         // acc = pop & acc
-  FastPopAndNotPop,   // acc = ~pop & acc
-  FastPopAndNotAcc,   // acc = pop & ~acc
-  FastPopOr,          // acc = pop | acc
-  FastPopXor,         // acc = pop ^ acc
+// The five bitwise operations of the compiled line, on a left operand x and
+// a right operand y. Negations are folded into the choice of operation and
+// into CompiledLine::Negated.
+enum class Prim : std::uint8_t {
+  And,          // x & y
+  AndNotLeft,   // ~x & y
+  AndNotRight,  // x & ~y
+  Or,           // x | y
+  Xor,          // x ^ y
+};
+
+// How an instruction finds its operands. acc is the block of values being
+// computed; a leaf is a variable's mask or the all-false mask of a constant.
+enum class Form : std::uint8_t {
+  Load,       // acc = leaf
+  Pair,       // acc = leaf prim leaf2
+  SpillPair,  // push acc; acc = leaf prim leaf2
+  Leaf,       // acc = acc prim leaf
+  Pop,        // acc = pop prim acc
 };
 
 struct FastInstr {
-  FastOp Op;
-  std::uint8_t Leaf;  // a bit position 0 to 25, or ZeroLeaf
+  Form Kind;
+  Prim Op;
+  std::uint8_t Leaf;   // a bit position 0 to 25, or ZeroLeaf
+  std::uint8_t Leaf2;  // the right operand of Pair and SpillPair
 };
 
 constexpr std::uint8_t ZeroLeaf = 26;
