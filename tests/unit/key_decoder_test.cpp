@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +140,48 @@ TEST(KeyDecoder, KeysArriveAsSoonAsTheyAreComplete) {
   EXPECT_EQ(keys, "a");
   decoder.Feed('~', keys);
   EXPECT_EQ(keys, "a" + Pc(73));
+}
+
+// Keys in any order decode to exactly their codes: no sequence leaves state
+// behind that changes the next key.
+TEST(KeyDecoder, MixedKeysDecodeIndependently) {
+  const std::vector<std::pair<std::string, std::string>> tokens = {
+      {"a", "a"}, {"?", "?"}, {"\r", "\r"}, {"\x7f", "\x7f"}, {"\x03", "\x03"},
+      {"\xc3\xa9", "\xe9"}, {"\xc2\xa0", "\xa0"}, {"\xe2\x82\xac", ""},
+      {"\x1b[A", Pc(72)}, {"\x1bOB", Pc(80)}, {"\x1b[1;5C", Pc(77)}, {"\x1b[3~", Pc(83)},
+      {"\x1b[21~", Pc(68)}, {"\x1b[[A", Pc(59)}, {"\x1bOS", Pc(62)}, {"\x1b[24~", ""},
+      {"\x1b[?25h", ""}, {"\x1b[Z", ""}};
+  std::mt19937 random(7);
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes, keys;
+    for (int i = 0; i < 20; ++i) {
+      const auto& [tokenBytes, tokenKeys] = tokens[random() % tokens.size()];
+      bytes += tokenBytes;
+      keys += tokenKeys;
+    }
+    ASSERT_EQ(Decode(bytes, true), keys) << "round " << round;
+  }
+}
+
+// Whatever the bytes, a 0 is always followed by one of our PC codes.
+TEST(KeyDecoder, AnyBytesGiveOnlyWholeKeyPairs) {
+  const std::set<int> pcCodes = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
+                                 71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+  std::mt19937 random(11);
+  const std::string alphabet("\x1b\x1b\x1b[[O;0123~AHP\x80\xc3\xe2\xa9\x00\x7f\r ", 24);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 12; ++i) bytes += alphabet[random() % alphabet.size()];
+    for (bool utf8 : {true, false}) {
+      const std::string keys = Decode(bytes, utf8);
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != '\0') continue;
+        ASSERT_LT(i + 1, keys.size()) << "a lone 0 from " << testing::PrintToString(bytes);
+        ASSERT_TRUE(pcCodes.count(static_cast<unsigned char>(keys[++i])))
+            << testing::PrintToString(bytes);
+      }
+    }
+  }
 }
 
 TEST(EncodeForTerminal, Utf8LocaleEncodesHighCodes) {
