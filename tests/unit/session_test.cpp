@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "expected_tables.h"
 #include "test_support.h"
 
 namespace {
 
-std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (const auto line : lines) (text += line) += "\r\n";
-  return text;
-}
+using expected::Lines;
 
 const std::string Menu = "[CLEAR]TALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  E<x>it : ";
 const std::string Exit = Menu + "X\r\n";
@@ -130,28 +127,8 @@ TEST(Session, FiveVariablesStandInTwoColumns) {
   EXPECT_EQ(script::Screen(), ExpressionSession("a*b+c*d*e\r\n" + table));
 }
 
-std::string Bits(unsigned value, int width) {
-  std::string s;
-  for (int i = width - 1; i >= 0; --i) s += char('0' + ((value >> i) & 1));
-  return s;
-}
-
-// Page p of the parity table of a to h: the digits of a b are p, of c d the
-// block, of e f g h the line.
-std::string ParityPage(unsigned page) {
-  std::string text = Lines({"", "abcdefgh|S abcdefgh|S abcdefgh|S abcdefgh|S",
-                            "--------+- --------+- --------+- --------+-"});
-  for (unsigned row = 0; row < 16; ++row) {
-    for (unsigned col = 0; col < 4; ++col) {
-      const unsigned assignment = page << 6 | col << 4 | row;
-      text += Bits(assignment, 8) + "|" + char('0' + __builtin_parity(assignment));
-      text += col < 3 ? " " : "\r\n";
-    }
-  }
-  return text;
-}
-
-const std::string Parity = "a@b@c@d@e@f@g@h";
+using expected::ParityPage;
+const std::string Parity = expected::ParityLine;
 
 TEST(Session, EightVariablesMakeFourPagesWithThreePauses) {
   const std::string pause = " Press CR:\r\n";
