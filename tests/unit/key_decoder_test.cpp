@@ -168,7 +168,7 @@ TEST(KeyDecoder, AnyBytesGiveOnlyWholeKeyPairs) {
   const std::set<int> pcCodes = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
                                  71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
   std::mt19937 random(11);
-  const std::string alphabet("\x1b\x1b\x1b[[O;0123~AHP\x80\xc3\xe2\xa9\x00\x7f\r ", 24);
+  const std::string alphabet("\x1b\x1b\x1b[[O;0123~AHP\x80\xc3\xe2\xa9\x00\x7f\r ", 23);
   for (int round = 0; round < 2000; ++round) {
     std::string bytes;
     for (int i = 0; i < 12; ++i) bytes += alphabet[random() % alphabet.size()];
