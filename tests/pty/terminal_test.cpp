@@ -212,6 +212,20 @@ TEST_F(Terminal, CursorMovesAtTheLastColumn) {
   ExpectEnd(255, kMenu + "E\r\nS : " + line + "\r\x1b[79C\r\x1b[78Cbaa\x1b[1A\r\x1b[79C^C\r\n");
 }
 
+// Up at "S : " brings back the line typed before, which Enter takes again.
+TEST_F(Terminal, UpRecallsTheLineBefore) {
+  const std::string report = "    ^\r\n\ainvalid character      \r\n";
+  WaitForMenu();
+  Type("e", "S : ");
+  Type("&\r", "S : ");
+  Type(kUp, "&");
+  Type("\r", "S : ");
+  Type("\r", kChoice);
+  session_.Send("x");
+  ExpectEnd(0, kMenu + "E\r\nS : &\r\n" + report + "S : &\r\n" + report + "S : \r\n" + kMenu +
+                   "X\r\n");
+}
+
 struct AccentCase {
   const char* name;
   const char* locale;
