@@ -29,11 +29,12 @@ const char* WidthName(VectorWidth width) {
     case VectorWidth::Bits64: return "64";
     case VectorWidth::Bits256: return "256";
     case VectorWidth::Bits512: return "512";
+    case VectorWidth::Bits512On256: return "512on256";
   }
   return "?";
 }
 
-int Bits(VectorWidth width) { return std::atoi(WidthName(width)); }
+int Bits(VectorWidth width) { return width == VectorWidth::Bits64 ? 64 : width == VectorWidth::Bits256 ? 256 : 512; }
 
 // Filled as the benchmarks run, in the order they are registered.
 std::map<VectorWidth, double> bitwiseOpsPerSecond;

@@ -366,12 +366,16 @@ template <class V>
 bool AllTrueBits64(const CompiledLine& line) { return AllTrueOn<std::uint64_t>(line); }
 [[gnu::target("avx2")]] bool AllTrueBits256(const CompiledLine& line) { return AllTrueOn<V256>(line); }
 [[gnu::target("avx512f")]] bool AllTrueBits512(const CompiledLine& line) { return AllTrueOn<V512>(line); }
+[[gnu::target("avx2")]] bool AllTrueBits512On256(const CompiledLine& line) { return AllTrueOn<V512>(line); }
 
 std::vector<std::uint64_t> ValuesBits64(const CompiledLine& line) { return ValuesOn<std::uint64_t>(line); }
 [[gnu::target("avx2")]] std::vector<std::uint64_t> ValuesBits256(const CompiledLine& line) {
   return ValuesOn<V256>(line);
 }
 [[gnu::target("avx512f")]] std::vector<std::uint64_t> ValuesBits512(const CompiledLine& line) {
+  return ValuesOn<V512>(line);
+}
+[[gnu::target("avx2")]] std::vector<std::uint64_t> ValuesBits512On256(const CompiledLine& line) {
   return ValuesOn<V512>(line);
 }
 
@@ -382,6 +386,7 @@ bool WidthSupported(VectorWidth width) {
     case VectorWidth::Bits64: return true;
     case VectorWidth::Bits256: return __builtin_cpu_supports("avx2");
     case VectorWidth::Bits512: return __builtin_cpu_supports("avx512f");
+    case VectorWidth::Bits512On256: return __builtin_cpu_supports("avx2");
   }
   return false;
 }
@@ -398,6 +403,7 @@ bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width) {
     case VectorWidth::Bits64: return AllTrueBits64(line);
     case VectorWidth::Bits256: return AllTrueBits256(line);
     case VectorWidth::Bits512: return AllTrueBits512(line);
+    case VectorWidth::Bits512On256: return AllTrueBits512On256(line);
   }
   return false;
 }
@@ -408,6 +414,7 @@ std::vector<bool> AllAssignmentValues(const CompiledLine& line, VectorWidth widt
     case VectorWidth::Bits64: words = ValuesBits64(line); break;
     case VectorWidth::Bits256: words = ValuesBits256(line); break;
     case VectorWidth::Bits512: words = ValuesBits512(line); break;
+    case VectorWidth::Bits512On256: words = ValuesBits512On256(line); break;
   }
   std::vector<bool> values(std::size_t{1} << line.VarCount);
   for (std::size_t n = 0; n < values.size(); ++n) values[n] = (words[n / 64] >> (n % 64)) & 1;

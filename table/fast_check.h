@@ -13,8 +13,9 @@
 #include "expr/context.h"
 
 // The vector widths the check can run on; the wider ones where the CPU has
-// them.
-enum class VectorWidth : std::uint8_t { Bits64, Bits256, Bits512 };
+// them. Bits512On256 is the 512-bit layout on AVX2 instructions, so that a
+// machine without AVX-512 can still test that layout; nothing else uses it.
+enum class VectorWidth : std::uint8_t { Bits64, Bits256, Bits512, Bits512On256 };
 
 // The five bitwise operations of the compiled line, on a left operand x and
 // a right operand y. Negations are folded into the choice of operation and

@@ -235,12 +235,14 @@ TEST_P(FastCheck, ConstructedLinesAgreeWithEvaluate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWidth, FastCheck,
-                         ::testing::Values(VectorWidth::Bits64, VectorWidth::Bits256, VectorWidth::Bits512),
+                         ::testing::Values(VectorWidth::Bits64, VectorWidth::Bits256, VectorWidth::Bits512,
+                                           VectorWidth::Bits512On256),
                          [](const auto& info) {
                            switch (info.param) {
                              case VectorWidth::Bits64: return std::string("Bits64");
                              case VectorWidth::Bits256: return std::string("Bits256");
                              case VectorWidth::Bits512: return std::string("Bits512");
+                             case VectorWidth::Bits512On256: return std::string("Bits512On256");
                            }
                            return std::string("Unknown");
                          });
