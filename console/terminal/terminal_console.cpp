@@ -42,7 +42,7 @@ struct TerminalState {
   std::string keys;      // decoded keys not yet returned
   bool afterCr = false;  // piped input: an LF right after a CR belongs to it
   long column = 0;       // codes shown since the last carriage return
-  bool wrapPending = false;  // the last code shown filled a row's last column
+  bool afterCharacter = false;  // the last code shown was a character, no move
   long lastTypeAheadCheckMs = -kTypeAheadCheckMs;
   LineHistory history;
   ShutdownHook hook = nullptr;
@@ -85,9 +85,9 @@ void TrackColumn(std::string_view codes) {
   for (char c : codes) {
     const unsigned char code = static_cast<unsigned char>(c);
     if (code == '\r') {
-      t.column = 0, t.wrapPending = false;
+      t.column = 0, t.afterCharacter = false;
     } else if ((code >= 32 && code < 127) || code >= 160) {
-      ++t.column, t.wrapPending = true;
+      ++t.column, t.afterCharacter = true;
     }
   }
 }
@@ -117,8 +117,9 @@ void CursorLeft(int columns) {
   if (!t.screen || columns <= 0) return;  // no escape sequences into a file
   const long width = ScreenWidth();
   const long to = std::max(0L, t.column - columns);
-  // After a row's last column the cursor waits there for the next code.
-  const long fromRow = t.wrapPending && t.column > 0 && t.column % width == 0
+  // A character in a row's last column leaves the cursor there, waiting
+  // for the next one to wrap; a cursor move to that column does not wait.
+  const long fromRow = t.afterCharacter && t.column > 0 && t.column % width == 0
                            ? t.column / width - 1
                            : t.column / width;
   std::string moves;
@@ -126,7 +127,7 @@ void CursorLeft(int columns) {
   moves += '\r';
   if (to % width > 0) moves += "\x1b[" + std::to_string(to % width) + "C";
   WriteBytes(moves);
-  t.column = to, t.wrapPending = false;
+  t.column = to, t.afterCharacter = false;
 }
 
 // --- Ending -------------------------------------------------------------------
@@ -334,7 +335,7 @@ void Clear() {
   CheckSignals();
   if (!t.screen) return;
   WriteBytes("\x1b[H\x1b[2J");
-  t.column = 0, t.wrapPending = false;
+  t.column = 0, t.afterCharacter = false;
 }
 
 void End() {
