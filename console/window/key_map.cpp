@@ -51,12 +51,19 @@ int ControlCode(guint keyval) {
 // characters beyond Latin-1.
 int CharacterCode(guint keyval) {
   if (keyval == GDK_KEY_Delete || keyval == GDK_KEY_KP_Delete) return 0;
-  guint32 c = gdk_keyval_to_unicode(keyval);
+  return ComposedCode(gdk_keyval_to_unicode(keyval));
+}
+
+}  // namespace
+
+int ComposedCode(gunichar c) {
   bool control = c < 32 || (c >= 127 && c < 160);
   return control || c > 255 ? 0 : static_cast<int>(c);
 }
 
-}  // namespace
+bool StartsComposing(guint keyval) {
+  return (keyval >= GDK_KEY_dead_grave && keyval <= GDK_KEY_dead_longsolidusoverlay) || keyval == GDK_KEY_Multi_key;
+}
 
 KeyAction TranslateKey(guint keyval, GdkModifierType state) {
   bool ctrl = state & GDK_CONTROL_MASK;

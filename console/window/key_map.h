@@ -17,4 +17,11 @@ struct KeyAction {
 // combinations. Ctrl-C is the ordinary code 3; Ctrl-Break is the break.
 KeyAction TranslateKey(guint keyval, GdkModifierType state);
 
+// Whether the key begins a composed character (a dead key, Compose), which
+// the input method turns into a character with the keys that follow.
+bool StartsComposing(guint keyval);
+
+// The code of a composed character: Latin-1 and printable, else 0.
+int ComposedCode(gunichar c);
+
 }  // namespace console

@@ -26,6 +26,8 @@ struct View {
   GtkWidget* scroller = nullptr;
   GtkWidget* area = nullptr;
   PangoLayout* layout = nullptr;  // one line of text, reused for every line
+  GtkIMContext* composer = nullptr;  // dead keys and Compose sequences
+  bool composing = false;
   double cellWidth = 8;
   int lineHeight = 16;
   int sizedLines = 0;          // the line count the area's size was set for
@@ -209,14 +211,16 @@ void MoveView(KeyAction::Kind kind) {
 
 // ---- Keys and the window's life --------------------------------------------
 
+void TypeCode(int code) {
+  if (view.inactive) return;
+  view.inbox->keys.push_back(code);
+  BringCursorIntoView();
+}
+
 void TakeKey(KeyAction action) {
   switch (action.kind) {
     case KeyAction::Ignore: break;
-    case KeyAction::Code:
-      if (view.inactive) break;
-      view.inbox->keys.push_back(action.code);
-      BringCursorIntoView();
-      break;
+    case KeyAction::Code: TypeCode(action.code); break;
     case KeyAction::Break:
       if (!view.inactive) view.inbox->breakRequested = true;
       break;
@@ -227,9 +231,46 @@ void TakeKey(KeyAction action) {
   }
 }
 
+// A composed character arrives here as UTF-8; what Latin-1 lacks is dropped.
+void OnComposed(GtkIMContext*, gchar* text, gpointer) {
+  for (const gchar* c = text; *c != '\0'; c = g_utf8_next_char(c)) {
+    if (int code = ComposedCode(g_utf8_get_char(c)); code != 0) TypeCode(code);
+  }
+}
+
+void OnComposingStarts(GtkIMContext*, gpointer) { view.composing = true; }
+void OnComposingEnds(GtkIMContext*, gpointer) { view.composing = false; }
+
+// Plain character keys go through the input method, so that a dead key and
+// the key after it give one character; Ctrl and Alt combinations never do.
+bool Composes(GdkEventKey* event) {
+  if (view.inactive || (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) return false;
+  KeyAction action = TranslateKey(event->keyval, static_cast<GdkModifierType>(event->state));
+  bool character = action.kind == KeyAction::Code && action.code >= 32;
+  if (!view.composing && !character && !StartsComposing(event->keyval)) return false;
+  return gtk_im_context_filter_keypress(view.composer, event);
+}
+
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
-  TakeKey(TranslateKey(event->keyval, static_cast<GdkModifierType>(event->state)));
+  if (!Composes(event)) TakeKey(TranslateKey(event->keyval, static_cast<GdkModifierType>(event->state)));
   return TRUE;  // every key is ours: no mnemonics, no focus moves
+}
+
+gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer) {
+  gtk_im_context_filter_keypress(view.composer, event);
+  return TRUE;
+}
+
+void OnRealize(GtkWidget* window, gpointer) {
+  gtk_im_context_set_client_window(view.composer, gtk_widget_get_window(window));
+  gtk_im_context_focus_in(view.composer);
+}
+
+void MakeComposer() {
+  view.composer = gtk_im_context_simple_new();
+  g_signal_connect(view.composer, "commit", G_CALLBACK(OnComposed), nullptr);
+  g_signal_connect(view.composer, "preedit-start", G_CALLBACK(OnComposingStarts), nullptr);
+  g_signal_connect(view.composer, "preedit-end", G_CALLBACK(OnComposingEnds), nullptr);
 }
 
 gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer) {
@@ -287,7 +328,10 @@ void OpenWindow(const ScreenModel& screen, Inbox& inbox, const std::string& titl
   view.title = title;
   view.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(view.window), title.c_str());
+  MakeComposer();
+  g_signal_connect(view.window, "realize", G_CALLBACK(OnRealize), nullptr);
   g_signal_connect(view.window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
+  g_signal_connect(view.window, "key-release-event", G_CALLBACK(OnKeyRelease), nullptr);
   g_signal_connect(view.window, "delete-event", G_CALLBACK(OnDeleteEvent), nullptr);
   g_signal_connect(view.window, "destroy", G_CALLBACK(OnDestroy), nullptr);
   g_signal_connect(view.window, "destroy-event", G_CALLBACK(OnDestroyEvent), nullptr);

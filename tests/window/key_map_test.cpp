@@ -82,5 +82,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, TranslateKeyTest, testing::Values(
     KeyCase{"Cyrillic", GDK_KEY_Cyrillic_a, None, KeyAction::Ignore, 0}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+TEST(ComposeKeys, AreTheDeadKeysAndCompose) {
+  EXPECT_TRUE(StartsComposing(GDK_KEY_dead_grave));
+  EXPECT_TRUE(StartsComposing(GDK_KEY_dead_acute));
+  EXPECT_TRUE(StartsComposing(GDK_KEY_dead_diaeresis));
+  EXPECT_TRUE(StartsComposing(GDK_KEY_Multi_key));
+  EXPECT_FALSE(StartsComposing(GDK_KEY_grave));
+  EXPECT_FALSE(StartsComposing(GDK_KEY_a));
+  EXPECT_FALSE(StartsComposing(GDK_KEY_Shift_L));
+}
+
+TEST(ComposeKeys, KeepOnlyPrintableLatin1) {
+  EXPECT_EQ(ComposedCode(U'`'), '`');
+  EXPECT_EQ(ComposedCode(U'\u00E9'), 0xE9);
+  EXPECT_EQ(ComposedCode(U'\u00A0'), 0xA0);
+  EXPECT_EQ(ComposedCode(U'\u0085'), 0);
+  EXPECT_EQ(ComposedCode(U'\t'), 0);
+  EXPECT_EQ(ComposedCode(U'\u20AC'), 0);
+}
+
 }  // namespace
 }  // namespace console

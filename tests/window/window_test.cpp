@@ -223,6 +223,16 @@ TEST_F(TalixWindow, EditsALineAcrossTheWrap) {
   EXPECT_EQ(CopyView(ScreenOf(screen)), ScreenOf(screen));
 }
 
+// A dead key and the key after it give one character: the grave accent,
+// the language's other not, on keyboards where it is a dead key.
+TEST_F(TalixWindow, ComposesADeadKeyWithTheNextKey) {
+  Launch();
+  Type({Text("e"), Text("a"), Press("dead_grave"), Press("space"), Enter});
+  std::vector<std::string> screen = {
+      MainMenu[0], MainMenu[1] + " E", "S : a`", "", "a|S", "-+-", "0|1", "1|0", "", "S :"};
+  EXPECT_EQ(CopyView(ScreenOf(screen)), ScreenOf(screen));
+}
+
 // The cursor and page keys, Home and End move the view over the history
 // and reach the program not at all (Up would be the H of help).
 TEST_F(TalixWindow, ScrollKeysMoveTheViewAndNeverReachTheProgram) {
