@@ -54,8 +54,9 @@ const std::vector<std::string> MainMenu = {
     "<H>elp  <E>xpression  <L>ist  E<x>it :",
 };
 
-// What a listing holds for the line a.
+// What a listing holds for the line a, and the screen's end after it.
 const std::string ListingOfA = "S : a\r\n\r\na|S\r\n-+-\r\n0|0\r\n1|1\r\n\r\n";
+const std::string AfterTableOfA = "\nS : a\n\na|S\n-+-\n0|0\n1|1\n\nS :";
 
 class TalixWindow : public testing::Test {
  protected:
@@ -115,11 +116,13 @@ class TalixWindow : public testing::Test {
     return CopyViewUntil([&](const std::string& copied) { return copied == expected; });
   }
 
-  // Copies the view once the program waits at the expression prompt.
-  std::string CopyViewAtPrompt() { return CopyViewUntil(WaitsAtPrompt); }
+  // Copies the view once its last line that is not empty ends `tail`.
+  std::string CopyViewEndingWith(const std::string& tail) {
+    return CopyViewUntil([&](const std::string& copied) { return EndsWith(copied, tail); });
+  }
 
-  static bool WaitsAtPrompt(const std::string& view) {
-    return view.substr(0, view.find_last_not_of('\n') + 1).ends_with("\nS :");
+  static bool EndsWith(const std::string& view, const std::string& tail) {
+    return view.substr(0, view.find_last_not_of('\n') + 1).ends_with(tail);
   }
 
   std::optional<int> ExitCode(std::chrono::milliseconds timeout = 10s) {
@@ -238,9 +241,10 @@ TEST_F(TalixWindow, ComposesADeadKeyWithTheNextKey) {
 TEST_F(TalixWindow, ScrollKeysMoveTheViewAndNeverReachTheProgram) {
   Launch();
   Type({Text("e")});
-  for (int i = 0; i < 6; ++i) Type({Text("a"), Enter});
-  std::string bottom = CopyViewAtPrompt();
-  ASSERT_TRUE(bottom.ends_with("\nS :")) << bottom;
+  for (const char* line : {"a", "b", "c", "d", "e", "f"}) Type({Text(line), Enter});
+  std::string last = "\nf|S\n-+-\n0|0\n1|1\n\nS :";
+  std::string bottom = CopyViewEndingWith(last);
+  ASSERT_TRUE(bottom.ends_with(last)) << bottom;
   Type({Press("Home")});
   std::string top = CopyViewUntil([&](const std::string& copied) { return copied != bottom; });
   EXPECT_EQ(top.substr(0, top.find("\n\n")), MainMenu[0] + "\n" + MainMenu[1] + " E\nS : a") << top;
@@ -256,7 +260,7 @@ TEST_F(TalixWindow, ScrollKeysMoveTheViewAndNeverReachTheProgram) {
 TEST_F(TalixWindow, CtrlBreakLeavesAnInactiveWindowUntilItIsClosed) {
   Launch();
   Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
-  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
   Type({Press("ctrl+Pause")});
   std::string inactive = "(Inactive " + ProgramPath() + ")";
   EXPECT_TRUE(WaitUntil([&] { return server_.Title(window_) == inactive; })) << server_.Title(window_);
@@ -272,7 +276,7 @@ TEST_F(TalixWindow, CtrlBreakLeavesAnInactiveWindowUntilItIsClosed) {
 TEST_F(TalixWindow, ClosingTheWindowWhileItWaitsEndsWith255) {
   Launch();
   Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
-  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
   server_.RequestClose(window_);
   EXPECT_EQ(ExitCode(), 255);
   EXPECT_EQ(Listing(), ListingOfA);
@@ -282,7 +286,7 @@ TEST_F(TalixWindow, ClosingTheWindowWhileItWaitsEndsWith255) {
 TEST_F(TalixWindow, AWindowDestroyedFromOutsideEndsTheProgram) {
   Launch();
   Type({Text("e")});
-  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(" E\nS :"), " E\nS :"));
   server_.Destroy(window_);
   EXPECT_EQ(ExitCode(), 255);
 }
@@ -292,7 +296,7 @@ TEST_F(TalixWindow, AWindowDestroyedFromOutsideEndsTheProgram) {
 TEST_F(TalixWindow, ATerminationSignalEndsWith255) {
   Launch();
   Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
-  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
   kill(pid_, SIGTERM);
   EXPECT_EQ(ExitCode(), 255);
   EXPECT_EQ(Listing(), ListingOfA);
@@ -301,7 +305,7 @@ TEST_F(TalixWindow, ATerminationSignalEndsWith255) {
 TEST_F(TalixWindow, LosingTheDisplayEndsWith255) {
   Launch();
   Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
-  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
   server_.Stop();
   EXPECT_EQ(ExitCode(), 255);
   EXPECT_EQ(Listing(), ListingOfA);
@@ -330,7 +334,7 @@ TEST_F(TalixWindow, AFailedListingShowsTheReportInAMessageBox) {
 TEST_F(TalixWindow, AFailedCloseAtABreakShowsTheReportInstead) {
   Launch();
   Type({Text("lf"), Text("/dev/full"), Enter, Text("e"), Text("a"), Enter});
-  ASSERT_TRUE(WaitsAtPrompt(CopyViewAtPrompt()));
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
   Type({Press("ctrl+Pause")});
   Window box = None;
   ASSERT_TRUE(WaitUntil([&] {
