@@ -265,24 +265,24 @@ constexpr int Dispatch(Form kind, Prim op) { return int(kind) * 5 + int(op); }
 
 // An instruction ready to run: its case and its leaves' masks.
 template <class V>
-struct Step {
+struct RunStep {
   const V* m;
   const V* m2;
   int op;
 };
 
 template <class V>
-std::vector<Step<V>> Steps(const std::vector<FastInstr>& code, const Block<V>* masks) {
-  std::vector<Step<V>> steps;
+std::vector<RunStep<V>> RunSteps(const std::vector<FastInstr>& code, const Block<V>* masks) {
+  std::vector<RunStep<V>> steps;
   for (const FastInstr& in : code) steps.push_back({masks[in.Leaf].v, masks[in.Leaf2].v, Dispatch(in.Kind, in.Op)});
   return steps;
 }
 
 // One run of the program over one block; acc lives in registers.
 template <class V>
-[[gnu::always_inline]] inline void RunProgram(const std::vector<Step<V>>& steps, Block<V>* stack, Block<V>& acc) {
+[[gnu::always_inline]] inline void RunProgram(const std::vector<RunStep<V>>& steps, Block<V>* stack, Block<V>& acc) {
   Block<V>* top = stack;
-  for (const Step<V>& step : steps) {
+  for (const RunStep<V>& step : steps) {
     const V* m = step.m;
     const V* m2 = step.m2;
     switch (step.op) {
@@ -306,7 +306,7 @@ template <class V, class Sink>
   InitMasks<V>(masks);
   const std::unique_ptr<Block<V>[]> stack(new Block<V>[std::size_t(std::max(line.Depth, 1))]);
   const std::uint64_t blocks = std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
-  const std::vector<Step<V>> steps = Steps<V>(line.Code, masks);
+  const std::vector<RunStep<V>> steps = RunSteps<V>(line.Code, masks);
   Block<V> acc{};  // the first instruction sets it; zeroed for the compiler
   for (std::uint64_t t = 0; t < blocks; ++t) {
     if (t != 0) FlipBlockVariables<V>(masks, t);
@@ -316,7 +316,9 @@ template <class V, class Sink>
 }
 
 // All ones for the lanes that stand for an assignment: all of them once
-// the line has as many variables as a block has bits.
+// the line has as many variables as a block has bits. The lanes beyond
+// repeat earlier assignments; masking them keeps the answer from resting
+// on that.
 template <class V>
 [[gnu::always_inline]] inline Block<V> LaneMask(int varCount) {
   Block<V> lanes;
@@ -325,7 +327,8 @@ template <class V>
   for (int i = 0; i < BlockVectors; ++i) {
     for (int w = 0; w < WordsOf<V>; ++w) {
       const std::uint64_t first = std::uint64_t(i * WordsOf<V> + w) * 64;
-      words[w] = first >= assignments ? 0 : assignments - first >= 64 ? AllOnes : (std::uint64_t{1} << (assignments - first)) - 1;
+      const std::uint64_t left = first >= assignments ? 0 : assignments - first;
+      words[w] = left >= 64 ? AllOnes : (std::uint64_t{1} << left) - 1;
     }
     SetWords<V>(lanes.v[i], words);
   }
@@ -382,6 +385,7 @@ std::vector<std::uint64_t> ValuesBits64(const CompiledLine& line) { return Value
 }  // namespace
 
 bool WidthSupported(VectorWidth width) {
+  __builtin_cpu_init();  // in case this runs before the library's own constructors
   switch (width) {
     case VectorWidth::Bits64: return true;
     case VectorWidth::Bits256: return __builtin_cpu_supports("avx2");

@@ -16,6 +16,23 @@
 
 namespace {
 
+std::string WidthName(VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return "Bits64";
+    case VectorWidth::Bits256: return "Bits256";
+    case VectorWidth::Bits512: return "Bits512";
+    case VectorWidth::Bits512On256: return "Bits512On256";
+  }
+  return "Unknown";
+}
+
+}  // namespace
+
+// For gtest's names of the cases.
+void PrintTo(VectorWidth width, std::ostream* out) { *out << WidthName(width); }
+
+namespace {
+
 // Evaluate's value for every assignment, in counting order from all false;
 // leaves the counter back at all false.
 std::vector<bool> ReferenceValues(EvalContext& e) {
@@ -147,14 +164,10 @@ std::string RandomLetters(std::mt19937& rng) {
 TEST_P(FastCheck, AgreesWithEvaluateOnGeneratedLines) {
   LineGenerator generator(20261223);
   std::mt19937 rng(7);
-  int tautologies = 0;
   for (int i = 0; i < 3000; ++i) {
-    const bool tautology = i % 3 == 0;
-    const std::string line = generator.Line(RandomLetters(rng), tautology);
+    const std::string line = generator.Line(RandomLetters(rng), i % 3 == 0);
     ASSERT_EQ(CompareWithEvaluate(line, GetParam()), "") << "line: " << line;
-    tautologies += tautology;
   }
-  EXPECT_EQ(tautologies, 1000);
 }
 
 TEST_P(FastCheck, AgreesWithEvaluateOnTheLanguageExamples) {
@@ -166,12 +179,19 @@ TEST_P(FastCheck, AgreesWithEvaluateOnTheLanguageExamples) {
   }
 }
 
+// Each "ab(" leaves a value waiting for the parenthesis: 31 at once, the
+// most a line of 127 characters can hold this way.
 TEST_P(FastCheck, HandlesTheDeepestLine) {
   std::string line;
-  for (int i = 0; i < 31; ++i) line += "a(";
-  line += "b" + std::string(31, ')') + "+c'";
-  ASSERT_LE(line.size(), std::size_t(LineCapacity));
+  for (int i = 0; i < 31; ++i) line += i % 2 ? "cd(" : "ab(";
+  line += "a+c" + std::string(31, ')');
+  ASSERT_EQ(line.size(), std::size_t(LineCapacity));
   EXPECT_EQ(CompareWithEvaluate(line, GetParam()), "");
+  const LineBuffer buffer = MakeLine(line);
+  EvalContext e(buffer, TrimmedLength(buffer));
+  CollectVariables(e);
+  LayoutTable(e);
+  EXPECT_EQ(CompileLine(e).Depth, 31);
 }
 
 // Lines over the first n letters that are false only at the last assignment
@@ -237,15 +257,7 @@ TEST_P(FastCheck, ConstructedLinesAgreeWithEvaluate) {
 INSTANTIATE_TEST_SUITE_P(EveryWidth, FastCheck,
                          ::testing::Values(VectorWidth::Bits64, VectorWidth::Bits256, VectorWidth::Bits512,
                                            VectorWidth::Bits512On256),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case VectorWidth::Bits64: return std::string("Bits64");
-                             case VectorWidth::Bits256: return std::string("Bits256");
-                             case VectorWidth::Bits512: return std::string("Bits512");
-                             case VectorWidth::Bits512On256: return std::string("Bits512On256");
-                           }
-                           return std::string("Unknown");
-                         });
+                         [](const auto& info) { return WidthName(info.param); });
 
 // The compiling evaluation leaves the line as the first evaluation left it.
 TEST_F(EngineTest, CompilingChangesNothingTheTableReads) {
