@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "pty_harness.h"
+#include "report_form.h"
 
 namespace fs = std::filesystem;
 
@@ -30,14 +30,6 @@ std::string ReadFile(const fs::path& path) {
 }
 
 void WriteFile(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Whether `output` ends with `before`, taken literally, and the run-time
-// error report of `number`, at whatever place.
-bool EndsWithReport(const std::string& output, const std::string& before, int number) {
-  const std::string report = "Runtime error " + std::to_string(number) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n";
-  const std::regex tail(std::regex_replace(before, std::regex(R"([|.^$*+?()\[\]{}\\])"), R"(\$&)") + report + "$");
-  return std::regex_search(output, tail);
-}
 
 // What the listing holds after the line a+b.
 const std::string ListedAPlusB = "S : a+b\r\n\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
@@ -84,12 +76,12 @@ class ListingFaults : public ::testing::Test {
 TEST_F(ListingFaults, FullDiskAtTheWriteThatFillsTheBuffer) {
   // The 128th byte of the listing is the last digit of the line 1100|0.
   EXPECT_EQ(RunOnTerminal("lf/dev/full\reabcd\r"), 101);
-  EXPECT_TRUE(EndsWithReport(output_, "1011|0\r\n1100", 101)) << pty::Visible(output_);
+  EXPECT_TRUE(report::EndsWith(output_, "1011|0\r\n1100", 101)) << pty::Visible(output_);
 }
 
 TEST_F(ListingFaults, FullDiskAtTheClose) {
   EXPECT_EQ(RunOnTerminal("lf/dev/full\rea\r\rx"), 101);
-  EXPECT_TRUE(EndsWithReport(output_, "E<x>it : X\r\n", 101)) << pty::Visible(output_);
+  EXPECT_TRUE(report::EndsWith(output_, "E<x>it : X\r\n", 101)) << pty::Visible(output_);
 }
 
 TEST_F(ListingFaults, PrinterGetsItsInputWhole) {
@@ -121,16 +113,19 @@ TEST_F(ListingFaults, PrinterInheritsOnlyItsPipeAndSilence) {
   while (fs::read_symlink("/proc/" + pid + "/exe", error).filename() != "cat" &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const std::regex onlyThese("0 pipe:\\[[0-9]+\\]\n1 /dev/null\n2 /dev/null\n");
   const std::string files = OpenFiles(pid);
-  EXPECT_TRUE(std::regex_match(files, onlyThese)) << files;
+  const std::string_view pipe = "0 pipe:[", rest = "]\n1 /dev/null\n2 /dev/null\n";
+  const bool onlyThese = files.starts_with(pipe) && files.ends_with(rest) && files.size() > pipe.size() + rest.size() &&
+                         report::AllOf(std::string_view(files).substr(pipe.size(), files.size() - pipe.size() - rest.size()),
+                                       [](int c) { return std::isdigit(c); });
+  EXPECT_TRUE(onlyThese) << files;
   session.Send("x");
   EXPECT_EQ(session.WaitForExit(), 0);
 }
 
 TEST_F(ListingFaults, PrinterFailingAtTheEndFailsTheClose) {
   EXPECT_EQ(RunOnTerminal("lpea+b\r\rx", WithPrinter("cat > printed; exit 7")), 157);
-  EXPECT_TRUE(EndsWithReport(output_, "E<x>it : X\r\n", 157)) << pty::Visible(output_);
+  EXPECT_TRUE(report::EndsWith(output_, "E<x>it : X\r\n", 157)) << pty::Visible(output_);
   EXPECT_EQ(ReadFile(dir_ / "printed"), ListedAPlusB);
 }
 
@@ -160,7 +155,7 @@ TEST_F(ListingFaults, PrinterDyingInATableFailsTheNextWrite) {
   EXPECT_EQ(session.WaitForExit(), 153);
   // The first write of the second page, its empty line, fails; the screen
   // shows its carriage return first.
-  EXPECT_TRUE(EndsWithReport(session.Output(), " Press CR:\r\n\r", 153)) << pty::Visible(session.Output());
+  EXPECT_TRUE(report::EndsWith(session.Output(), " Press CR:\r\n\r", 153)) << pty::Visible(session.Output());
   EXPECT_TRUE(pty::SameMode(session.ModeNow(), session.ModeBefore()));
 }
 
@@ -171,10 +166,10 @@ TEST_F(ListingFaults, PrinterThatCannotStartIsNotAccepted) {
   } cases[] = {{"no lp", nullptr}, {"lp ends at once", "exit 0"}, {"lp fails at once", "exit 1"}};
   for (const auto& c : cases) {
     EXPECT_EQ(RunOnTerminal("lpx", WithPrinter(c.lp)), 0) << c.name;
-    const std::regex refused(
-        "<M>enu : P\r\n\aNot accepted\r\n\x1b\\[H\x1b\\[2JTALIX v4\\.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  "
-        "E<x>it : X\r\n$");
-    EXPECT_TRUE(std::regex_search(output_, refused)) << c.name << ": " << pty::Visible(output_);
+    const std::string refused =
+        "<M>enu : P\r\n\aNot accepted\r\n\x1b[H\x1b[2JTALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  "
+        "E<x>it : X\r\n";
+    EXPECT_TRUE(output_.ends_with(refused)) << c.name << ": " << pty::Visible(output_);
   }
 }
 
@@ -197,7 +192,7 @@ TEST_F(ListingFaults, PipedRunListsToThePrinter) {
 TEST_F(ListingFaults, PipedRunEndsAtTheFullDisk) {
   const pty::PipedRun run = pty::RunPiped(Binary, pty::DefaultEnvironment(), "lf/dev/full\nea\n\nx", dir_.string());
   EXPECT_EQ(run.exitCode, 101);
-  EXPECT_TRUE(EndsWithReport(run.output, "E<x>it : X\r\n", 101)) << pty::Visible(run.output);
+  EXPECT_TRUE(report::EndsWith(run.output, "E<x>it : X\r\n", 101)) << pty::Visible(run.output);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
 #include "io/echo.h"
 #include "io/io_check.h"
 #include "io/listing.h"
+#include "report_form.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -64,8 +64,6 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
-
-const std::regex ReportPattern("Runtime error ([0-9]{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.");
 
 class Listing : public ::testing::Test {
  protected:
@@ -295,10 +293,7 @@ TEST_F(Listing, PrinterThatCannotStartIsNotAccepted) {
 }
 
 // The number of a run-time error report, or -1 when `report` is not one.
-int ReportNumber(const std::string& report) {
-  std::smatch match;
-  return std::regex_match(report, match, ReportPattern) ? std::stoi(match[1].str()) : -1;
-}
+int ReportNumber(const std::string& text) { return report::Number(text); }
 
 TEST_F(Listing, PrinterFailingAtTheCloseEndsTheRun) {
   struct Case {
