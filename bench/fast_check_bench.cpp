@@ -147,7 +147,7 @@ void ReferenceWholeCheck(benchmark::State& state, std::string_view text) {
 
 int BitwiseOps(const CompiledLine& line) {
   int ops = 0;
-  for (const FastInstr& in : line.Code) ops += in.Kind != Form::Load;
+  for (const FastInstr& in : line.Code) ops += in.Kind == Form::Load ? 0 : in.Kind == Form::LeafLeaf ? 2 : 1;
   return ops;
 }
 

@@ -107,6 +107,18 @@ class Compiler {
     line_.Depth = std::max(line_.Depth, ++pushed_);
   }
 
+  // acc = acc op leaf; two in a row with the same operation are one
+  // instruction, as in a chain like abcd or a+b+c+d.
+  void WithLeaf(Prim op, std::uint8_t leaf) {
+    FastInstr& last = line_.Code.back();
+    if (last.Kind == Form::Leaf && last.Op == op) {
+      last.Kind = Form::LeafLeaf;
+      last.Leaf2 = leaf;
+      return;
+    }
+    Emit(Form::Leaf, op, leaf);
+  }
+
   void Combine(OpCode op) {
     const Operand r = operands_.back();
     operands_.pop_back();
@@ -116,9 +128,9 @@ class Compiler {
     if (!l.computed && !r.computed) {
       Pair(f.prim, l.leaf, r.leaf);
     } else if (!r.computed) {
-      Emit(Form::Leaf, f.prim, r.leaf);
+      WithLeaf(f.prim, r.leaf);
     } else if (!l.computed) {
-      Emit(Form::Leaf, Swapped(f.prim), l.leaf);
+      WithLeaf(Swapped(f.prim), l.leaf);
     } else {
       Emit(Form::Pop, f.prim);
       --pushed_;
@@ -247,7 +259,7 @@ template <Prim P, class V>
 
 constexpr int Dispatch(Form kind, Prim op) { return int(kind) * 5 + int(op); }
 
-// The four forms of one operation.
+// The five forms of one operation.
 #define PRIM_CASES(P)                                                  \
   case Dispatch(Form::Pair, P): FOR_EACH_VECTOR Do<P>(acc.v[i], m[i], m2[i]); break; \
   case Dispatch(Form::SpillPair, P):                                   \
@@ -258,6 +270,12 @@ constexpr int Dispatch(Form kind, Prim op) { return int(kind) * 5 + int(op); }
     ++top;                                                             \
     break;                                                             \
   case Dispatch(Form::Leaf, P): FOR_EACH_VECTOR Do<P>(acc.v[i], acc.v[i], m[i]); break; \
+  case Dispatch(Form::LeafLeaf, P):                                    \
+    FOR_EACH_VECTOR {                                                  \
+      Do<P>(acc.v[i], acc.v[i], m[i]);                                 \
+      Do<P>(acc.v[i], acc.v[i], m2[i]);                                \
+    }                                                                  \
+    break;                                                             \
   case Dispatch(Form::Pop, P):                                         \
     --top;                                                             \
     FOR_EACH_VECTOR Do<P>(acc.v[i], top->v[i], acc.v[i]);              \

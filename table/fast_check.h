@@ -35,6 +35,7 @@ enum class Form : std::uint8_t {
   Pair,       // acc = leaf prim leaf2
   SpillPair,  // push acc; acc = leaf prim leaf2
   Leaf,       // acc = acc prim leaf
+  LeafLeaf,   // acc = (acc prim leaf) prim leaf2
   Pop,        // acc = pop prim acc
 };
 
@@ -42,7 +43,7 @@ struct FastInstr {
   Form Kind;
   Prim Op;
   std::uint8_t Leaf;   // a bit position 0 to 25, or ZeroLeaf
-  std::uint8_t Leaf2;  // the right operand of Pair and SpillPair
+  std::uint8_t Leaf2;  // the second leaf of Pair, SpillPair and LeafLeaf
 };
 
 constexpr std::uint8_t ZeroLeaf = 26;
