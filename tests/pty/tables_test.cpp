@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "expected_tables.h"
+#include "expected_text.h"
 #include "pty_harness.h"
 
 namespace {

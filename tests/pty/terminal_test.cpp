@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
 #include "pty_harness.h"
 
 namespace {
@@ -17,24 +18,7 @@ const std::string kClear = "\x1b[H\x1b[2J";
 const std::string kTitle = "TALIX v4.2  Listing : off\r\n";
 const std::string kChoice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
 const std::string kMenu = kClear + kTitle + kChoice;
-const std::string kHelp =
-    "\r\n"
-    "COMMANDS\r\n"
-    "<expression>  : truth table\r\n"
-    "<expression>? : check assertion, table if false\r\n"
-    "<CR>          : stop\r\n"
-    "\r\n"
-    "OPERATORS (the numbers are priority levels)\r\n"
-    "0  not              ' or `\r\n"
-    "1  and              . * or nothing\r\n"
-    "2  inclusive or     +\r\n"
-    "3  exclusive or     @\r\n"
-    "3  is equal to      =\r\n"
-    "3  is not equal to  #\r\n"
-    "3  implicates       >\r\n"
-    "3  is implied by    <\r\n"
-    "\r\n"
-    " Press CR:";
+const std::string kHelp = expected::HelpScreen();
 const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
 const std::string kUp = "\x1b[A", kLeft = "\x1b[D", kHome = "\x1b[H", kEnd = "\x1b[F";
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_tables.h"
+#include "expected_text.h"
 #include "test_support.h"
 
 namespace {
@@ -32,29 +32,12 @@ TEST(Session, OtherKeysRingTheBellAndEchoNothing) {
 }
 
 TEST(Session, HelpScreenAndItsPause) {
-  const std::string help = Lines({
-      "",
-      "COMMANDS",
-      "<expression>  : truth table",
-      "<expression>? : check assertion, table if false",
-      "<CR>          : stop",
-      "",
-      "OPERATORS (the numbers are priority levels)",
-      "0  not              ' or `",
-      "1  and              . * or nothing",
-      "2  inclusive or     +",
-      "3  exclusive or     @",
-      "3  is equal to      =",
-      "3  is not equal to  #",
-      "3  implicates       >",
-      "3  is implied by    <",
-      "",
-  });
+  const std::string help = expected::HelpScreen();
   // Keys other than Enter and Ctrl-C are dropped silently at the pause;
   // Ctrl-C returns to the menu like Enter.
   for (const char* end : {"\r", "\x03"}) {
     EXPECT_EQ(RunKeys(std::string("h a") + end + "x"), 0) << int(end[0]);
-    EXPECT_EQ(script::Screen(), Menu + "H\r\n" + help + " Press CR:\r\n" + Exit) << int(end[0]);
+    EXPECT_EQ(script::Screen(), Menu + "H\r\n" + help + "\r\n" + Exit) << int(end[0]);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_text.h"
 #include "x_session.h"
 
 namespace window_test {
@@ -182,27 +183,9 @@ TEST_F(TalixWindow, RingsTheBellAndShowsNothingForIt) {
 TEST_F(TalixWindow, ShowsTheHelpScreenAndCtrlCReturnsToTheMenu) {
   Launch();
   Type({Text("h")});
-  std::vector<std::string> help = {
-      "TALIX v4.2  Listing : off",
-      "<H>elp  <E>xpression  <L>ist  E<x>it : H",
-      "",
-      "COMMANDS",
-      "<expression>  : truth table",
-      "<expression>? : check assertion, table if false",
-      "<CR>          : stop",
-      "",
-      "OPERATORS (the numbers are priority levels)",
-      "0  not              ' or `",
-      "1  and              . * or nothing",
-      "2  inclusive or     +",
-      "3  exclusive or     @",
-      "3  is equal to      =",
-      "3  is not equal to  #",
-      "3  implicates       >",
-      "3  is implied by    <",
-      "",
-      " Press CR:",
-  };
+  std::vector<std::string> help = {"TALIX v4.2  Listing : off", "<H>elp  <E>xpression  <L>ist  E<x>it : H"};
+  help.insert(help.end(), expected::HelpLines.begin(), expected::HelpLines.end());
+  help.push_back(" Press CR:");
   EXPECT_EQ(CopyView(ScreenOf(help)), ScreenOf(help));
   Type({Press("ctrl+c")});
   EXPECT_EQ(CopyView(ScreenOf(MainMenu)), ScreenOf(MainMenu));
