@@ -10,7 +10,7 @@ using Char = unsigned char;
 // A set of character codes 0 to 255: the character classes and menu key sets.
 using CharSet = std::bitset<256>;
 
-inline bool InSet(const CharSet& set, Char c) { return set.test(c); }
+inline bool InSet(const CharSet& set, Char c) { return set[c]; }
 
 constexpr int LineCapacity = 127;
 
