@@ -1,0 +1,73 @@
+// talix-keydump: a developer's tool, not part of talix. Shows, for each key
+// pressed, the bytes the terminal really sent and the key codes the console
+// decodes from them. Ctrl-\ ends it.
+
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/key_decoder.h"
+#include "console/terminal/terminal_mode.h"
+
+namespace {
+
+constexpr unsigned char BreakKey = 28;
+constexpr int EscapeWaitMs = 50;
+
+void Say(const std::string& text) {
+  if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) std::perror("write");
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string text;
+  char digits[4];
+  for (const char b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X ", unsigned(static_cast<unsigned char>(b)));
+    text += digits;
+  }
+  return text;
+}
+
+std::string Codes(const std::string& keys) {
+  std::string text;
+  for (const char k : keys) text += std::to_string(unsigned(static_cast<unsigned char>(k))) + " ";
+  return text;
+}
+
+// The bytes of one key press: whatever arrives until the input is silent.
+std::string ReadPress() {
+  std::string bytes;
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  int wait = -1;
+  char byte;
+  while (::poll(&in, 1, wait) > 0 && ::read(STDIN_FILENO, &byte, 1) == 1) {
+    bytes += byte;
+    wait = EscapeWaitMs;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int main() {
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  console::KeyDecoder decoder(utf8);
+  terminal::EnterRawMode();
+  Say(std::string("Press keys; Ctrl-\\ ends. Locale codeset: ") + nl_langinfo(CODESET) + "\r\n");
+  for (;;) {
+    const std::string bytes = ReadPress();
+    if (bytes.empty()) break;
+    std::string keys;
+    for (const char b : bytes) decoder.Feed(static_cast<unsigned char>(b), keys);
+    decoder.Flush(keys);
+    Say("bytes " + Hex(bytes) + "-> codes " + Codes(keys) + "\r\n");
+    if (bytes.find(char(BreakKey)) != std::string::npos) break;
+  }
+  terminal::RestoreMode();
+}
