@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/encoding.h"
 #include "io/echo.h"
 #include "io/io_check.h"
 #include "io/keyboard.h"
@@ -56,7 +57,7 @@ void SwitchOff() {
 
 void OpenListing() {
   if (ListingOpen) CloseListing();
-  ListingOpen = ListingToPrinter ? ListingFile.OpenPrinter() : ListingFile.OpenFile(ListingFileName());
+  ListingOpen = ListingToPrinter ? ListingFile.OpenPrinter() : ListingFile.OpenFile(console::FileSystemName(ListingFileName()));
 }
 
 void CloseListing() {

@@ -1,21 +1,19 @@
 // The terminal console: console.h over standard input and output, which may
 // be a terminal, a pipe or a file.
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "console/console.h"
+#include "console/encoding.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
 #include "console/terminal/terminal_mode.h"
@@ -50,16 +48,6 @@ struct TerminalState {
 };
 
 TerminalState t;
-
-bool LocaleIsUtf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current ? current : "C";
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0;
-  std::setlocale(LC_CTYPE, saved.c_str());  // the rest of the program keeps its locale
-  return utf8;
-}
 
 [[noreturn]] void ShutDown();
 

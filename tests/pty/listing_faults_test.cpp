@@ -182,6 +182,25 @@ TEST_F(ListingFaults, HangUpLeavesTheFileComplete) {
   EXPECT_EQ(ReadFile(dir_ / "hup.lst"), ListedAPlusB);
 }
 
+using ListingOnTerminal = ListingFaults;
+
+// The file is the one the user typed and the title line shows, in the
+// locale's encoding: a UTF-8 name in a UTF-8 locale, the byte itself in C.
+TEST_F(ListingOnTerminal, FileNameIsTheOneTypedInTheUsersEncoding) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    std::string typed;
+  } cases[] = {{"Utf8", "LANG=C.UTF-8", "caf\xc3\xa9.lst"}, {"Latin1Bytes", "LANG=C", "caf\xe9.lst"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunOnTerminal("lf" + c.typed + "\rea+b\r\rx", {"TERM=xterm", c.locale}), 0) << c.name;
+    EXPECT_NE(output_.find("TALIX v4.2  Listing : " + c.typed + "\r\n"), std::string::npos)
+        << c.name << ": " << pty::Visible(output_);
+    EXPECT_EQ(ReadFile(dir_ / c.typed), ListedAPlusB) << c.name;
+    fs::remove(dir_ / c.typed);
+  }
+}
+
 // Piped input: lines end at LF, and the printer gets the listing as well.
 TEST_F(ListingFaults, PipedRunListsToThePrinter) {
   const pty::PipedRun run = pty::RunPiped(Binary, WithPrinter("cat > printed"), "lpea+b\n\nx", dir_.string());

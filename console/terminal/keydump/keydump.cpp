@@ -2,15 +2,13 @@
 // pressed, the bytes the terminal really sent and the key codes the console
 // decodes from them. Ctrl-\ ends it.
 
-#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "console/encoding.h"
 #include "console/key_decoder.h"
 #include "console/terminal/terminal_mode.h"
 
@@ -40,12 +38,13 @@ std::string Codes(const std::string& keys) {
 }
 
 // The bytes of one key press: whatever arrives until the input is silent.
+// Empty when the input ended or a signal came.
 std::string ReadPress() {
   std::string bytes;
-  pollfd in{STDIN_FILENO, POLLIN, 0};
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
   int wait = -1;
   char byte;
-  while (::poll(&in, 1, wait) > 0 && ::read(STDIN_FILENO, &byte, 1) == 1) {
+  while (::poll(fds, 2, wait) > 0 && !terminal::SignalArrived() && ::read(STDIN_FILENO, &byte, 1) == 1) {
     bytes += byte;
     wait = EscapeWaitMs;
   }
@@ -55,11 +54,11 @@ std::string ReadPress() {
 }  // namespace
 
 int main() {
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 = console::LocaleIsUtf8();
   console::KeyDecoder decoder(utf8);
+  terminal::CatchSignals();
   terminal::EnterRawMode();
-  Say(std::string("Press keys; Ctrl-\\ ends. Locale codeset: ") + nl_langinfo(CODESET) + "\r\n");
+  Say(std::string("Press keys; Ctrl-\\ ends. UTF-8: ") + (utf8 ? "yes" : "no") + "\r\n");
   for (;;) {
     const std::string bytes = ReadPress();
     if (bytes.empty()) break;
