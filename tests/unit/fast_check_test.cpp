@@ -130,7 +130,7 @@ class LineGenerator {
   std::string Factor(int depth) {
     std::string text;
     if (depth > 0 && Chance(4))
-      text = "(" + Blanks() + Disjunction(depth - 1) + Blanks() + ")";
+      text = std::string("(") + Blanks() + Disjunction(depth - 1) + Blanks() + ")";
     else if (letters_.empty() || Chance(8))
       text = Pick(std::vector<std::string>{"0", "1"});
     else

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"F6ToF10Vt", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
                    Pc(64) + Pc(65) + Pc(66) + Pc(67) + Pc(68)},
         DecodeCase{"F1ToF5LinuxConsole", "\x1b[[A\x1b[[E", Pc(59) + Pc(63)},
-        DecodeCase{"SequenceBetweenLetters", "a\x1b[Ab", "a" + Pc(72) + "b"},
+        DecodeCase{"SequenceBetweenLetters", "a\x1b[Ab", std::string("a") + Pc(72) + "b"},
         // Keys we have no code for vanish whole: no stray letters or digits.
         DecodeCase{"F11F12Dropped", "\x1b[23~\x1b[24~x", "x"},
         DecodeCase{"UnknownFinalDropped", "\x1b[Zx\x1b[Ex\x1bOxy", "xxy"},
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LoneEscapeAtSilence", "\x1b", "\x1b"},
         DecodeCase{"EscapeThenLetter", "\x1bx", "\x1bx"},
         DecodeCase{"EscapeTwice", "\x1b\x1b", "\x1b\x1b"},
-        DecodeCase{"EscapeBeforeSequence", "\x1b\x1b[A", "\x1b" + Pc(72)},
+        DecodeCase{"EscapeBeforeSequence", "\x1b\x1b[A", std::string("\x1b") + Pc(72)},
         DecodeCase{"IncompleteSequenceAtSilence", "\x1b[1;", ""},
         DecodeCase{"IncompleteSs3AtSilence", "\x1bO", ""},
         // A control byte cuts a sequence short and counts as itself.
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"StrayContinuationDropped", "\xa9x", "x", "\xa9x"},
         CharsetCase{"InvalidLeadDropped", "\xff\xfex", "x", "\xff\xfex"},
         CharsetCase{"CutCharacterThenAscii", "\xc3x", "x", "\xc3x"},
-        CharsetCase{"CutCharacterThenSequence", "\xc3\x1b[A", Pc(72), "\xc3" + Pc(72)},
+        CharsetCase{"CutCharacterThenSequence", "\xc3\x1b[A", Pc(72), std::string("\xc3") + Pc(72)},
         CharsetCase{"CutCharacterAtSilence", "\xe2\x82", "", "\xe2\x82"},
         CharsetCase{"EscapeThenAccent", "\x1b\xc3\xa9", "\x1b\xe9", "\x1b\xc3\xa9"}),
     [](const testing::TestParamInfo<CharsetCase>& info) { return info.param.name; });
@@ -139,7 +139,7 @@ TEST(KeyDecoder, KeysArriveAsSoonAsTheyAreComplete) {
   for (char byte : std::string("\x1b[5")) decoder.Feed(static_cast<unsigned char>(byte), keys);
   EXPECT_EQ(keys, "a");
   decoder.Feed('~', keys);
-  EXPECT_EQ(keys, "a" + Pc(73));
+  EXPECT_EQ(keys, std::string("a") + Pc(73));
 }
 
 // Keys in any order decode to exactly their codes: no sequence leaves state

@@ -37,7 +37,7 @@ void WriteCodes(std::string_view codes) {
 void MoveCursorLeft(int columns) {
   EXPECT_GT(columns, 0);
   EXPECT_LE(static_cast<std::size_t>(columns), gCursor) << "moved before the line";
-  gTranscript += "<" + std::to_string(columns);
+  (gTranscript += "<") += std::to_string(columns);
   gCursor -= columns;
 }
 
