@@ -40,7 +40,7 @@ std::string RunTalix(const std::string& keys) {
 }
 
 void WholeProgram(benchmark::State& state, std::string_view line) {
-  const std::string keys = "e" + std::string(line) + "\r\n\r\nx";
+  const std::string keys = std::string("e").append(line) + "\r\n\r\nx";
   for (auto _ : state) {
     const std::string screen = RunTalix(keys);
     if (!line.empty() && screen.find("\r\ntrue\r\n") == std::string::npos) state.SkipWithError("no \"true\"");

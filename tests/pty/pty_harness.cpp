@@ -204,7 +204,7 @@ std::string DescribeMode(const termios& mode) {
   std::snprintf(text, sizeof text, "iflag %o oflag %o cflag %o lflag %o", unsigned(mode.c_iflag),
                 unsigned(mode.c_oflag), unsigned(mode.c_cflag), unsigned(mode.c_lflag));
   std::string described = text;
-  for (unsigned char c : mode.c_cc) described += " " + std::to_string(c);
+  for (unsigned char c : mode.c_cc) (described += " ") += std::to_string(c);
   return described;
 }
 

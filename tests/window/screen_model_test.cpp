@@ -74,7 +74,7 @@ TEST(ScreenModel, WrapOnTheLastLineScrolls) {
   screen.Write(std::string(24, '\r') + std::string(81, 'w'));
   EXPECT_EQ(screen.LineCount(), 26);
   EXPECT_EQ(screen.Line(24), std::string(80, 'w'));
-  EXPECT_EQ(screen.Line(25), "w" + std::string(79, ' '));
+  EXPECT_EQ(screen.Line(25), std::string("w").append(79, ' '));
   EXPECT_EQ(screen.CursorLine(), 25);
   EXPECT_EQ(screen.CursorColumn(), 1);
 }
