@@ -126,6 +126,18 @@ class TalixWindow : public testing::Test {
     return view.substr(0, view.find_last_not_of('\n') + 1).ends_with(tail);
   }
 
+  // The program's second window, the message box, once it stands; None if
+  // none comes.
+  Window MessageBox() {
+    Window box = None;
+    WaitUntil([&] {
+      for (Window w : server_.WindowsOf(pid_))
+        if (w != window_) box = w;
+      return box != None;
+    });
+    return box;
+  }
+
   std::optional<int> ExitCode(std::chrono::milliseconds timeout = 10s) {
     std::optional<int> code = WaitForExit(pid_, timeout);
     if (code) pid_ = -1;
@@ -300,11 +312,8 @@ TEST_F(TalixWindow, LosingTheDisplayEndsWith255) {
 TEST_F(TalixWindow, AFailedListingShowsTheReportInAMessageBox) {
   Launch();
   Type({Text("lf"), Text("/dev/full"), Enter, Text("e"), Text("a"), Enter, Enter, Text("x")});
-  Window box = None;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (Window w : server_.WindowsOf(pid_)) if (w != window_) box = w;
-    return box != None;
-  })) << "no message box";
+  const Window box = MessageBox();
+  ASSERT_NE(box, Window(None)) << "no message box";
   EXPECT_EQ(server_.Title(box), "Runtime error");
   EXPECT_EQ(server_.TransientFor(box), window_);
   EXPECT_EQ(ExitCode(500ms), std::nullopt) << "ended before the box was dismissed";
@@ -319,11 +328,8 @@ TEST_F(TalixWindow, AFailedCloseAtABreakShowsTheReportInstead) {
   Type({Text("lf"), Text("/dev/full"), Enter, Text("e"), Text("a"), Enter});
   ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
   Type({Press("ctrl+Pause")});
-  Window box = None;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (Window w : server_.WindowsOf(pid_)) if (w != window_) box = w;
-    return box != None;
-  })) << "no message box";
+  const Window box = MessageBox();
+  ASSERT_NE(box, Window(None)) << "no message box";
   EXPECT_EQ(server_.Title(box), "Runtime error");
   server_.RequestClose(box);
   EXPECT_EQ(ExitCode(), 101);
