@@ -1,12 +1,17 @@
 #include "io/io_check.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
 
 int IoResult = 0;
 
+namespace {
+
+// A fixed 16-bit number for a source file, from its base name.
 std::uint16_t SourceFileNumber(const char* path) {
   std::string_view name(path);
   if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
@@ -15,12 +20,15 @@ std::uint16_t SourceFileNumber(const char* path) {
   return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
 }
 
+// "Runtime error NNN at FFFF:LLLL.": FFFF names the source file, LLLL its line.
 std::string RuntimeErrorReport(int number, std::source_location place) {
   char text[40];
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", number,
                 unsigned(SourceFileNumber(place.file_name())), unsigned(place.line() & 0xFFFF));
   return text;
 }
+
+}  // namespace
 
 void CheckIo(std::source_location place) {
   if (IoResult == 0) return;

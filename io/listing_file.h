@@ -18,7 +18,6 @@ class ListingStream {
   bool OpenFile(const std::string& name);
   // Starts lp; false when there is none or it refuses at once.
   bool OpenPrinter();
-  bool IsOpen() const { return fd_ >= 0; }
 
   // Writing while not open fails with 105.
   void Write(std::string_view text);

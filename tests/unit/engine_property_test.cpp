@@ -9,13 +9,6 @@
 
 namespace {
 
-LineBuffer LowerCasedLine(std::string_view text) {
-  LineBuffer line;
-  std::copy_n(text.begin(), std::min<std::size_t>(text.size(), LineCapacity), line.chars.begin());
-  LowCaseLine(line);
-  return line;
-}
-
 // Every report rings the bell once.
 std::size_t Reports(const std::string& screen) { return std::size_t(std::count(screen.begin(), screen.end(), '\a')); }
 
@@ -33,7 +26,8 @@ std::string CheckCleanEnd(const EvalContext& e) {
 std::string CheckLine(std::string_view text) {
   InitTables();
   script::SetKeys("");
-  const LineBuffer line = LowerCasedLine(text);
+  LineBuffer line = MakeLine(text);
+  LowCaseLine(line);
   const int len = TrimmedLength(line);
   if (len == 0) return "";
   EvalContext e(line, len);
