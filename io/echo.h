@@ -3,10 +3,10 @@
 // while the listing is on, to the listing, character for character. Every
 // write is followed by CheckIo at the caller's place.
 
-#include <source_location>
 #include <string_view>
 
 #include "io/chars.h"
+#include "io/io_check.h"
 #include "io/listing_file.h"
 
 // The listing state, for the whole run; switched only by the listing menu
@@ -17,19 +17,19 @@ extern bool ListingOpen;       // ListingFile is open
 extern LineBuffer ListingName; // the last file name entered
 extern ListingStream ListingFile;
 
-using Place = std::source_location;
+using Place = CodePlace;
 
 // The screen only; a text without a line end is shown at once.
-void ShowText(std::string_view text, Place place = Place::current());
+void ShowText(std::string_view text, Place place = Place::Current());
 // The listing only, flushed.
-void ListText(std::string_view text, Place place = Place::current());
+void ListText(std::string_view text, Place place = Place::Current());
 // A text and a line end to the screen, then, while ListingOn, to the listing.
-void ShowAndListLine(std::string_view text, Place place = Place::current());
+void ShowAndListLine(std::string_view text, Place place = Place::Current());
 
-void EchoChar(Char c, Place place = Place::current());
-void EchoNewLine(Place place = Place::current());
-void EchoCharLine(Char c, Place place = Place::current());
+void EchoChar(Char c, Place place = Place::Current());
+void EchoNewLine(Place place = Place::Current());
+void EchoCharLine(Char c, Place place = Place::Current());
 
 // A LineBuffer up to its trimmed length and a line end.
-void ShowLine(const LineBuffer& line, Place place = Place::current());
-void ListLine(const LineBuffer& line, Place place = Place::current());
+void ShowLine(const LineBuffer& line, Place place = Place::Current());
+void ListLine(const LineBuffer& line, Place place = Place::Current());

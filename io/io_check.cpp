@@ -21,16 +21,16 @@ std::uint16_t SourceFileNumber(const char* path) {
 }
 
 // "Runtime error NNN at FFFF:LLLL.": FFFF names the source file, LLLL its line.
-std::string RuntimeErrorReport(int number, std::source_location place) {
+std::string RuntimeErrorReport(int number, CodePlace place) {
   char text[40];
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", number,
-                unsigned(SourceFileNumber(place.file_name())), unsigned(place.line() & 0xFFFF));
+                unsigned(SourceFileNumber(place.file)), unsigned(place.line & 0xFFFF));
   return text;
 }
 
 }  // namespace
 
-void CheckIo(std::source_location place) {
+void CheckIo(CodePlace place) {
   if (IoResult == 0) return;
   const int number = IoResult;
   IoResult = 0;

@@ -3,9 +3,19 @@
 // stream. A stream operation leaves its outcome in IoResult; CheckIo ends the
 // program with the run-time error report when it is not 0.
 
-#include <source_location>
-
 // 0 after a successful operation, otherwise the error number 1 to 255.
 extern int IoResult;
 
-void CheckIo(std::source_location place = std::source_location::current());
+// The place in the source of a check, for the report. Taken from the compiler
+// builtins, which every compiler we build with has, where std::source_location
+// is missing from some (clang 14 over libstdc++ 12, the fuzzing build).
+struct CodePlace {
+  const char* file;
+  unsigned line;
+
+  static constexpr CodePlace Current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
+void CheckIo(CodePlace place = CodePlace::Current());
