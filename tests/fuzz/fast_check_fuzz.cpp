@@ -1,0 +1,66 @@
+// Any line of at most 14 variables that passes its first evaluation: the
+// compiled assertion check on every vector width the CPU has must give the
+// per-assignment check's answer, and the same value for every assignment.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "expr/context.h"
+#include "expr/parser.h"
+#include "fuzz_check.h"
+#include "io/chars.h"
+#include "scripted_console.h"
+#include "table/fast_check.h"
+#include "table/layout.h"
+#include "table/truth_table.h"
+#include "table/variables.h"
+
+namespace {
+
+constexpr VectorWidth kWidths[] = {VectorWidth::Bits64, VectorWidth::Bits256, VectorWidth::Bits512,
+                                   VectorWidth::Bits512On256};
+
+// Evaluate's value for every assignment in counting order from all false;
+// leaves the counter back at all false.
+std::vector<bool> EvaluatedValues(EvalContext& e) {
+  std::vector<bool> values;
+  e.Done = false;
+  while (!e.Done) {
+    values.push_back(e.Result);
+    NextAssignment(e);
+    Evaluate(e, e.Result);
+  }
+  return values;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  LineBuffer line;
+  std::copy_n(data, std::min<std::size_t>(size, LineCapacity), line.chars.begin());
+  const int len = TrimmedLength(line);
+  if (len == 0) return 0;
+  LowCaseLine(line);
+
+  InitTables();
+  script::SetKeys("");
+  EvalContext e(line, len);
+  CollectVariables(e);
+  if (!e.Ok || e.VarCount > 14) return 0;
+  LayoutTable(e);
+  const std::string text(reinterpret_cast<const char*>(line.chars.data()), std::size_t(len));
+
+  const std::vector<bool> values = EvaluatedValues(e);
+  const bool holds = std::all_of(values.begin(), values.end(), [](bool v) { return v; });
+  FuzzCheck(EveryAssignmentTrue(e) == holds, "the per-assignment check is wrong", text);
+  CollectVariables(e);
+  const CompiledLine compiled = CompileLine(e);
+  for (const VectorWidth width : kWidths) {
+    if (!WidthSupported(width)) continue;
+    FuzzCheck(AllAssignmentsTrue(compiled, width) == holds, "the compiled check answers otherwise", text);
+    FuzzCheck(AllAssignmentValues(compiled, width) == values, "the compiled values differ", text);
+  }
+  return 0;
+}
