@@ -14,6 +14,7 @@ namespace terminal {
 namespace {
 
 termios savedMode;
+termios rawMode;
 volatile std::sig_atomic_t rawModeOn = 0;
 bool restoreRegistered = false;
 
@@ -28,11 +29,56 @@ void OnSignal(int) {
   errno = savedErrno;
 }
 
+// A stop from outside (kill -TSTP; Ctrl-Z is an ordinary key in raw mode)
+// hands the terminal back in its own mode while we are stopped, and takes
+// raw mode again when continued. Only async-signal-safe calls.
+void OnStop(int signal) {
+  const int savedErrno = errno;
+  const bool wasRaw = rawModeOn != 0;
+  if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signal, &stop, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);  // stops here until SIGCONT
+  sigaction(signal, &ours, nullptr);
+  if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
+  errno = savedErrno;
+}
+
+// A crash still gives the terminal back; the signal then takes its default
+// course (a core dump) from the same place.
+void OnCrash(int signal) {
+  if (rawModeOn) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+  raise(signal);  // the handler is gone by now: this ends the program
+}
+
+void CatchStopsAndCrashes() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnStop;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = OnCrash;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    struct sigaction current {};
+    // A sanitizer that reports this signal keeps its handler.
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
 
 void EnterRawMode() {
   if (rawModeOn || tcgetattr(STDIN_FILENO, &savedMode) != 0) return;
-  termios raw = savedMode;
+  termios& raw = rawMode;
+  raw = savedMode;
   raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | PARMRK);
   raw.c_oflag &= ~OPOST;
   raw.c_cflag |= CS8;
@@ -61,6 +107,7 @@ void CatchSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // other code's reads and writes carry on
   for (int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) sigaction(signal, &action, nullptr);
+  CatchStopsAndCrashes();
 }
 
 bool SignalArrived() { return signalArrived != 0; }

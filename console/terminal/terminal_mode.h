@@ -12,7 +12,8 @@ void EnterRawMode();
 void RestoreMode();
 
 // Catches SIGINT, SIGTERM, SIGQUIT and SIGHUP: the handler notes the signal
-// and makes WakeFd readable, so that a wait on input ends at once.
+// and makes WakeFd readable, so that a wait on input ends at once. Also
+// gives the terminal back its mode while stopped by SIGTSTP and on a crash.
 void CatchSignals();
 bool SignalArrived();
 int WakeFd();  // -1 until CatchSignals
