@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace pty {
@@ -36,8 +39,12 @@ struct ExecArgs {
   }
 };
 
-[[noreturn]] void ExecChild(const ExecArgs& args, const std::string& workingDirectory) {
+[[noreturn]] void ExecChild(const ExecArgs& args, const std::string& workingDirectory,
+                           const ChildSetup& setup) {
   if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+  for (const int number : setup.ignoredSignals) std::signal(number, SIG_IGN);  // kept across execve
+  const rlimit fileSize{setup.fileSizeLimit, setup.fileSizeLimit};
+  if (setup.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(126);
   execve(args.argv[0], args.argv.data(), args.envp.data());
   _exit(127);
 }
@@ -64,7 +71,7 @@ std::vector<std::string> DefaultEnvironment() {
 }
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& environment,
-                       const std::string& workingDirectory) {
+                       const std::string& workingDirectory, const ChildSetup& setup) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -79,7 +86,7 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     for (int fd = 0; fd < 3; ++fd) dup2(slave_, fd);
-    ExecChild(args, workingDirectory);
+    ExecChild(args, workingDirectory, setup);
   }
 }
 
@@ -147,6 +154,13 @@ void PtySession::PollExit() {
 
 void PtySession::Signal(int signal) { kill(pid_, signal); }
 
+void PtySession::Resize(unsigned short rows, unsigned short columns) {
+  winsize size{};
+  size.ws_row = rows;
+  size.ws_col = columns;
+  Require(ioctl(master_, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
+}
+
 void PtySession::SendAhead(std::string_view bytes) {
   kill(pid_, SIGSTOP);
   int status = 0;
@@ -162,7 +176,8 @@ termios PtySession::ModeNow() const {
 }
 
 PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& environment,
-                  std::string_view input, const std::string& workingDirectory) {
+                  std::string_view input, const std::string& workingDirectory,
+                  const ChildSetup& setup, milliseconds patience) {
   FILE* file = std::tmpfile();
   Require(file != nullptr, "tmpfile");
   std::fwrite(input.data(), 1, input.size(), file);
@@ -177,21 +192,67 @@ PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& env
     dup2(fileno(file), 0);
     dup2(out[1], 1);
     dup2(out[1], 2);
-    ExecChild(args, workingDirectory);
+    ExecChild(args, workingDirectory, setup);
   }
   close(out[1]);
   std::fclose(file);
   PipedRun run;
+  const auto deadline = Clock::now() + patience;
+  bool hung = false;
   char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+  for (;;) {
+    pollfd fd{out[0], POLLIN, 0};
+    const int ready = poll(&fd, 1, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 || Clock::now() >= deadline) {  // silent, or writing without end
+      hung = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
     if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
+    else if (n == 0 || errno != EINTR) break;
   }
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  run.exitCode = ExitCodeOf(status);
+  run.exitCode = hung ? -1 : ExitCodeOf(status);
   return run;
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "talix-pty-XXXXXX").string();
+  Require(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> WithPrinter(const std::filesystem::path& bin, const char* script) {
+  std::vector<std::string> environment = DefaultEnvironment();
+  std::filesystem::create_directories(bin);
+  if (script) {
+    WriteFile(bin / "lp", "#!/bin/sh\n" + std::string(script) + "\n");
+    std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+    environment.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
+  } else {
+    environment.push_back("PATH=" + bin.string());
+  }
+  return environment;
 }
 
 bool SameMode(const termios& a, const termios& b) {

@@ -3,10 +3,12 @@
 // or with its input from a file: for tests of what the user sees, byte for
 // byte, and of how the program leaves the terminal.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +24,21 @@ constexpr milliseconds kPatience{15000};
 // were given any.
 std::vector<std::string> DefaultEnvironment();
 
+// What the child is given before it starts the program, beyond what the
+// tests themselves have: a limit on the size of the files it writes, and
+// signals it starts ignoring (SIGXFSZ, so that such a write fails instead
+// of killing it).
+struct ChildSetup {
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  std::vector<int> ignoredSignals;
+};
+
 // The program on a new 80 x 25 pseudo-terminal, which is its controlling
 // terminal and its standard input, output and error.
 class PtySession {
  public:
   PtySession(const std::string& binary, const std::vector<std::string>& environment,
-             const std::string& workingDirectory = "");
+             const std::string& workingDirectory = "", const ChildSetup& setup = {});
   ~PtySession();  // kills the program if it still runs
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -47,6 +58,9 @@ class PtySession {
   int WaitForExit(milliseconds patience = kPatience);
 
   void Signal(int signal);
+
+  // Gives the terminal a new size; the kernel sends the program SIGWINCH.
+  void Resize(unsigned short rows, unsigned short columns);
 
   // Types bytes while the program is stopped, so that it finds them all
   // waiting when it next reads: keys typed ahead, deterministically.
@@ -71,13 +85,36 @@ class PtySession {
 };
 
 // Runs the program with standard input from a file holding `input` and
-// standard output and error into a pipe, as `talix < file > out` does.
+// standard output and error into a pipe, as `talix < file > out` does. A
+// program still running after `patience` is killed and gets exit code -1.
 struct PipedRun {
   std::string output;
   int exitCode = -1;
 };
 PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& environment,
-                  std::string_view input, const std::string& workingDirectory = "");
+                  std::string_view input, const std::string& workingDirectory = "",
+                  const ChildSetup& setup = {}, milliseconds patience = kPatience);
+
+// A fresh directory of the test's own under the temporary directory,
+// removed with all it holds at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, std::string_view text);
+
+// The default environment with PATH leading to a stand-in lp in `bin` that
+// runs the shell commands `script`, or, for nullptr, to no lp at all.
+std::vector<std::string> WithPrinter(const std::filesystem::path& bin, const char* script);
 
 // Whether two modes agree in every flag and control character.
 bool SameMode(const termios& a, const termios& b);
