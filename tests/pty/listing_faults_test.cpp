@@ -1,15 +1,12 @@
-// The listing's faults on the real program: a full disk, printers that fail
-// or cannot start (a stand-in lp first on PATH), and a hang-up.
+// The listing on the real program: printers that print or cannot start (a
+// stand-in lp first on PATH), and file names in the user's encoding. Its
+// faults at every way out of a run are in faults_test.cpp.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,42 +19,16 @@ namespace {
 
 const std::string Binary = TALIX_BINARY;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
-
 // What the listing holds after the line a+b.
 const std::string ListedAPlusB = "S : a+b\r\n\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
 
+using pty::ReadFile;
+
 class ListingFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "listing-pty-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The environment with PATH leading to a stand-in lp that runs `script`,
   // or, for nullptr, to no lp at all.
-  std::vector<std::string> WithPrinter(const char* script) {
-    std::vector<std::string> environment = pty::DefaultEnvironment();
-    const fs::path bin = dir_ / "bin";
-    fs::create_directories(bin);
-    if (script) {
-      WriteFile(bin / "lp", "#!/bin/sh\n" + std::string(script) + "\n");
-      fs::permissions(bin / "lp", fs::perms::owner_all);
-      environment.push_back("PATH=" + bin.string() + ":/usr/bin:/bin");
-    } else {
-      environment.push_back("PATH=" + bin.string());
-    }
-    return environment;
-  }
+  std::vector<std::string> WithPrinter(const char* script) { return pty::WithPrinter(dir_ / "bin", script); }
 
   // A run on the terminal; it must end by itself.
   int RunOnTerminal(const std::string& keys, const std::vector<std::string>& environment = pty::DefaultEnvironment()) {
@@ -69,20 +40,10 @@ class ListingFaults : public ::testing::Test {
     return code;
   }
 
-  fs::path dir_;
+  pty::ScratchDirectory scratch_;
+  const fs::path& dir_ = scratch_.Path();
   std::string output_;
 };
-
-TEST_F(ListingFaults, FullDiskAtTheWriteThatFillsTheBuffer) {
-  // The 128th byte of the listing is the last digit of the line 1100|0.
-  EXPECT_EQ(RunOnTerminal("lf/dev/full\reabcd\r"), 101);
-  EXPECT_TRUE(report::EndsWith(output_, "1011|0\r\n1100", 101)) << pty::Visible(output_);
-}
-
-TEST_F(ListingFaults, FullDiskAtTheClose) {
-  EXPECT_EQ(RunOnTerminal("lf/dev/full\rea\r\rx"), 101);
-  EXPECT_TRUE(report::EndsWith(output_, "E<x>it : X\r\n", 101)) << pty::Visible(output_);
-}
 
 TEST_F(ListingFaults, PrinterGetsItsInputWhole) {
   EXPECT_EQ(RunOnTerminal("lpea+b\r\rx", WithPrinter("cat > printed")), 0);
@@ -123,42 +84,6 @@ TEST_F(ListingFaults, PrinterInheritsOnlyItsPipeAndSilence) {
   EXPECT_EQ(session.WaitForExit(), 0);
 }
 
-TEST_F(ListingFaults, PrinterFailingAtTheEndFailsTheClose) {
-  EXPECT_EQ(RunOnTerminal("lpea+b\r\rx", WithPrinter("cat > printed; exit 7")), 157);
-  EXPECT_TRUE(report::EndsWith(output_, "E<x>it : X\r\n", 157)) << pty::Visible(output_);
-  EXPECT_EQ(ReadFile(dir_ / "printed"), ListedAPlusB);
-}
-
-// Whether the process `pid` has ended (a zombie until it is reaped).
-bool HasEnded(const std::string& pid) {
-  std::ifstream stat("/proc/" + pid + "/stat");
-  std::string field;
-  for (int i = 0; i < 3 && stat >> field; ++i) {
-  }
-  return !stat || field == "Z";
-}
-
-TEST_F(ListingFaults, PrinterDyingInATableFailsTheNextWrite) {
-  // lp reads the line and the table's first page, 18 lines of 43 characters
-  // after an empty line, and ends while the program waits at the pause.
-  const int firstPage = 14 + 2 + 18 * 45;
-  const std::string lp = "echo $$ > pid; head -c " + std::to_string(firstPage) + " > /dev/null; exit 3";
-  pty::PtySession session(Binary, WithPrinter(lp.c_str()), dir_.string());
-  session.Send("lpeabcdefgh\r");  // a table of four pages
-  ASSERT_TRUE(session.ReadUntil(" Press CR:")) << pty::Visible(session.Output());
-  const std::string pid = ReadFile(dir_ / "pid");
-  ASSERT_FALSE(pid.empty());
-  const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
-  while (!HasEnded(pid.substr(0, pid.size() - 1)) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  session.Send("\r");
-  EXPECT_EQ(session.WaitForExit(), 153);
-  // The first write of the second page, its empty line, fails; the screen
-  // shows its carriage return first.
-  EXPECT_TRUE(report::EndsWith(session.Output(), " Press CR:\r\n\r", 153)) << pty::Visible(session.Output());
-  EXPECT_TRUE(pty::SameMode(session.ModeNow(), session.ModeBefore()));
-}
-
 TEST_F(ListingFaults, PrinterThatCannotStartIsNotAccepted) {
   struct Case {
     const char* name;
@@ -171,15 +96,6 @@ TEST_F(ListingFaults, PrinterThatCannotStartIsNotAccepted) {
         "E<x>it : X\r\n";
     EXPECT_TRUE(output_.ends_with(refused)) << c.name << ": " << pty::Visible(output_);
   }
-}
-
-TEST_F(ListingFaults, HangUpLeavesTheFileComplete) {
-  pty::PtySession session(Binary, pty::DefaultEnvironment(), dir_.string());
-  session.Send("lfhup.lst\rea+b\r");
-  ASSERT_TRUE(session.ReadUntil("11|1\r\n\r\nS : ")) << pty::Visible(session.Output());
-  session.Signal(SIGHUP);
-  EXPECT_EQ(session.WaitForExit(), 255);
-  EXPECT_EQ(ReadFile(dir_ / "hup.lst"), ListedAPlusB);
 }
 
 using ListingOnTerminal = ListingFaults;
@@ -206,12 +122,6 @@ TEST_F(ListingFaults, PipedRunListsToThePrinter) {
   const pty::PipedRun run = pty::RunPiped(Binary, WithPrinter("cat > printed"), "lpea+b\n\nx", dir_.string());
   EXPECT_EQ(run.exitCode, 0) << pty::Visible(run.output);
   EXPECT_EQ(ReadFile(dir_ / "printed"), ListedAPlusB);
-}
-
-TEST_F(ListingFaults, PipedRunEndsAtTheFullDisk) {
-  const pty::PipedRun run = pty::RunPiped(Binary, pty::DefaultEnvironment(), "lf/dev/full\nea\n\nx", dir_.string());
-  EXPECT_EQ(run.exitCode, 101);
-  EXPECT_TRUE(report::EndsWith(run.output, "E<x>it : X\r\n", 101)) << pty::Visible(run.output);
 }
 
 }  // namespace

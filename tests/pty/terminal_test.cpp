@@ -2,7 +2,6 @@
 // bytes the user's terminal receives, exit codes, and the terminal's mode.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -61,17 +60,6 @@ TEST_F(Terminal, StartsOnAClearedScreenInRawMode) {
   ExpectEnd(0, kMenu + "X\r\n");
 }
 
-class ExitKey : public Terminal, public testing::WithParamInterface<const char*> {};
-
-// The last menu with its echoed X stays: nothing is cleared after it.
-TEST_P(ExitKey, EndsWithZeroLeavingTheMenuAndTheMode) {
-  WaitForMenu();
-  session_.Send(GetParam());
-  ExpectEnd(0, kMenu + "X\r\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Terminal, ExitKey, testing::Values("x", "X"));
-
 class CursorUp : public Terminal, public testing::WithParamInterface<std::string> {};
 
 // The cursor-up key reads as 0 and 72, which the menu takes as H.
@@ -109,65 +97,12 @@ TEST_F(Terminal, UnknownKeysVanishWhole) {
   ExpectEnd(0, kMenu + "X\r\n");
 }
 
-struct BreakCase {
-  const char* name;
-  std::vector<std::pair<std::string, std::string>> steps;  // keys, then the answer
-  std::string output;
-};
-
-void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
-
-class Break : public Terminal, public testing::WithParamInterface<BreakCase> {};
-
-TEST_P(Break, CtrlBackslashEndsWith255) {
-  WaitForMenu();
-  for (const auto& [keys, answer] : GetParam().steps) Type(keys, answer);
-  session_.Send(kBreak);
-  ExpectEnd(255, GetParam().output);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Terminal, Break,
-    testing::Values(BreakCase{"AtTheMenu", {}, kMenu + "^C\r\n"},
-                    BreakCase{"InALine", {{"e", "S : "}, {"a+b", "a+b"}},
-                              kMenu + "E\r\nS : a+b^C\r\n"},
-                    BreakCase{"AtAPause", {{"h", " Press CR:"}},
-                              kMenu + "H\r\n" + kHelp + "^C\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// Ctrl-Break does not wait its turn behind keys typed before it: the
-// program ends at its next screen write, here the menu's echo.
-TEST_F(Terminal, BreakTypedAheadEndsAtTheNextWrite) {
-  WaitForMenu();
-  session_.SendAhead("ea+b\r" + kBreak);
-  ExpectEnd(255, kMenu + "^C\r\n");
-}
-
 // Keys typed ahead of the program are kept, escape sequences included.
 TEST_F(Terminal, KeysTypedAheadAreKept) {
   WaitForMenu();
   session_.SendAhead("q" + kUp + "\r\x1b[24~x");
   ExpectEnd(0, kMenu + "\aH\r\n" + kHelp + "\r\n" + kMenu + "X\r\n");
 }
-
-class Signal : public Terminal, public testing::WithParamInterface<int> {};
-
-TEST_P(Signal, AtTheMenuEndsWith255) {
-  WaitForMenu();
-  session_.Signal(GetParam());
-  ExpectEnd(255, kMenu + "^C\r\n");
-}
-
-TEST_P(Signal, InALineEndsWith255) {
-  WaitForMenu();
-  Type("e", "S : ");
-  Type("a+" + kLeft, "\r\x1b[5C");
-  session_.Signal(GetParam());
-  ExpectEnd(255, kMenu + "E\r\nS : a+\r\x1b[5C^C\r\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Terminal, Signal, testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // "S : " and 80 codes fill a row and four columns of the next one: Home
 // goes one row up, End writes its way back.

@@ -1,0 +1,470 @@
+// Faults on the real talix: every way out of a run and the terminal mode it
+// leaves, the listing on disk after each, refused and full disks, failing
+// printers (a stand-in lp first on PATH), a huge paste, random piped input
+// and a terminal resized during a table.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "expected_text.h"
+#include "pty_harness.h"
+#include "report_form.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using expected::Bits;
+using expected::Lines;
+using expected::ParityLine;
+using expected::ParityPage;
+using pty::PtySession;
+
+const std::string kClear = "\x1b[H\x1b[2J";
+const std::string kChoice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
+const std::string kPause = " Press CR:";
+const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
+const std::string kLeft = "\x1b[D";
+const std::string kListingMenu = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>ff  <M>enu : ";
+
+// The main menu with `listing` in its title line; piped, nothing clears.
+std::string Menu(const std::string& listing, bool cleared = true) {
+  return (cleared ? kClear : "") + "TALIX v4.2  Listing : " + listing + "\r\n" + kChoice;
+}
+
+const std::string kMenu = Menu("off");
+
+// From the first menu to the menu that shows the listing in file `name`.
+std::string ListTo(const std::string& name, bool cleared = true) {
+  return Menu("off", cleared) + kListingMenu + "F\r\nListing file : " + name + "\r\n" + Menu(name, cleared);
+}
+
+std::string ListToPrinter() { return kMenu + kListingMenu + "P\r\n" + Menu("printer"); }
+
+const std::string kTableOfAPlusB = Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
+const std::string kListedAPlusB = "S : a+b\r\n" + kTableOfAPlusB;
+const std::string kTableOfA = Lines({"", "a|S", "-+-", "0|0", "1|1", ""});
+
+// The one-page table of a conjunction of `letters`: `blocks` blocks a line,
+// block c of line r showing the assignment c * 16 + r.
+std::string ConjunctionTable(const std::string& letters, unsigned blocks) {
+  const int n = int(letters.size());
+  const unsigned all = (1u << n) - 1, rows = (all + 1) / blocks;
+  std::string header, separator, text;
+  for (unsigned c = 0; c < blocks; ++c) {
+    header += (c ? " " : "") + letters + "|S";
+    separator += (c ? " " : "") + std::string(n, '-') + "+-";
+  }
+  for (unsigned r = 0; r < rows; ++r) {
+    for (unsigned c = 0; c < blocks; ++c) {
+      const unsigned assignment = c * rows + r;
+      text += (c ? " " : "") + Bits(assignment, n) + "|" + (assignment == all ? "1" : "0");
+    }
+    text += "\r\n";
+  }
+  return Lines({"", header, separator}) + text + "\r\n";
+}
+
+// The output `before`, then the run-time error report of `number` (at any
+// place) and a line end, and nothing else.
+::testing::AssertionResult IsOutputWithReport(const std::string& output, const std::string& before,
+                                              int number) {
+  if (output.size() == before.size() + report::Length + 2 && output.starts_with(before) &&
+      report::EndsWith(output, before, number))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got\n"
+                                       << pty::Visible(output) << "\nexpected\n"
+                                       << pty::Visible(before) << "Runtime error " << number
+                                       << " at XXXX:YYYY.\\x0d\\x0a";
+}
+
+// Whether the process `pid` has ended (a zombie until it is reaped).
+bool HasEnded(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string field;
+  for (int i = 0; i < 3 && stat >> field; ++i) {
+  }
+  return !stat || field == "Z";
+}
+
+// One talix on a fresh 80 x 25 terminal, working in a scratch directory.
+class Faults : public testing::Test {
+ protected:
+  void Start(const std::vector<std::string>& environment = pty::DefaultEnvironment(),
+             const pty::ChildSetup& setup = {}) {
+    session_.emplace(TALIX_BINARY, environment, Dir().string(), setup);
+    Type("", kChoice);  // in raw mode from here on: nothing typed is echoed twice
+  }
+
+  void Type(const std::string& keys, const std::string& answer) {
+    session_->Send(keys);
+    ASSERT_TRUE(session_->ReadUntil(answer))
+        << "no " << pty::Visible(answer) << " in\n" << pty::Visible(session_->Output());
+  }
+
+  // Types the keys of `leave` or sends its signal.
+  void Leave(const std::string& keys, int signal) {
+    session_->Send(keys);
+    if (signal) session_->Signal(signal);
+  }
+
+  void ExpectModeRestored() {
+    EXPECT_TRUE(pty::SameMode(session_->ModeNow(), session_->ModeBefore()))
+        << "now    " << pty::DescribeMode(session_->ModeNow()) << "\nbefore "
+        << pty::DescribeMode(session_->ModeBefore());
+  }
+
+  // The run ends with `code`, having shown exactly `output` (then the report
+  // of `code` when it is not 0 or 255), and the terminal has its mode back.
+  void ExpectEnd(int code, const std::string& output) {
+    ASSERT_EQ(session_->WaitForExit(), code) << pty::Visible(session_->Output());
+    if (code == 0 || code == 255)
+      EXPECT_EQ(session_->Output(), output) << pty::Visible(session_->Output());
+    else
+      EXPECT_TRUE(IsOutputWithReport(session_->Output(), output, code));
+    ExpectModeRestored();
+  }
+
+  const fs::path& Dir() const { return dir_.Path(); }
+  std::string File(const char* name) const { return pty::ReadFile(Dir() / name); }
+
+  pty::ScratchDirectory dir_;
+  std::optional<PtySession> session_;
+};
+
+// --- Every way out, and the mode it leaves -----------------------------------
+
+struct WayOutCase {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> steps;  // keys, then the answer
+  std::string keys;                                        // then typed,
+  int signal;                                              // or sent
+  int code;
+  std::string output;  // before the report, for a code other than 0 and 255
+};
+
+void PrintTo(const WayOutCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<WayOutCase> WayOutCases() {
+  const std::string help = expected::HelpScreen();
+  const std::string atAPause = "E\r\nS : " + ParityLine + "\r\n" + ParityPage(0) + kPause;
+  std::vector<WayOutCase> cases = {
+      // The last menu with its echoed X stays: nothing is cleared after it.
+      {"UpperX", {}, "X", 0, 0, kMenu + "X\r\n"},
+      {"LowerX", {}, "x", 0, 0, kMenu + "X\r\n"},
+      {"BreakAtTheMenu", {}, kBreak, 0, 255, kMenu + "^C\r\n"},
+      {"BreakInALine", {{"e", "S : "}, {"a+b", "a+b"}}, kBreak, 0, 255, kMenu + "E\r\nS : a+b^C\r\n"},
+      {"BreakAtTheHelpPause", {{"h", kPause}}, kBreak, 0, 255, kMenu + "H\r\n" + help + "^C\r\n"},
+      {"BreakAtATablePause", {{"e", "S : "}, {ParityLine + "\r", kPause}}, kBreak, 0, 255,
+       kMenu + atAPause + "^C\r\n"},
+      // The 128th byte of the listing is the last digit of the line 1100|0.
+      {"FullDiskAtAWrite", {{"lf/dev/full\r", Menu("/dev/full")}}, "eabcd\r", 0, 101,
+       ListTo("/dev/full") + "E\r\nS : abcd\r\n" + ConjunctionTable("abcd", 1).substr(0, 128 - 10)},
+      {"FullDiskAtTheClose", {{"lf/dev/full\r", Menu("/dev/full")}}, "ea\r\rx", 0, 101,
+       ListTo("/dev/full") + "E\r\nS : a\r\n" + kTableOfA + "S : \r\n" + Menu("/dev/full") + "X\r\n"},
+      // A console end closes the listing first; that close can fail too.
+      {"FullDiskAtTheCloseOfABreak", {{"lf/dev/full\r", Menu("/dev/full")}, {"ea\r", "S : "}}, kBreak, 0,
+       101, ListTo("/dev/full") + "E\r\nS : a\r\n" + kTableOfA + "S : ^C\r\n"},
+  };
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    const std::string name = sigabbrev_np(signal);
+    cases.push_back({name + "AtTheMenu", {}, "", signal, 255, kMenu + "^C\r\n"});
+    cases.push_back({name + "InALine", {{"e", "S : "}, {"a+" + kLeft, "\r\x1b[5C"}}, "", signal, 255,
+                     kMenu + "E\r\nS : a+\r\x1b[5C^C\r\n"});
+    cases.push_back({name + "AtATablePause", {{"e", "S : "}, {ParityLine + "\r", kPause}}, "", signal, 255,
+                     kMenu + atAPause + "^C\r\n"});
+  }
+  return cases;
+}
+
+class WayOut : public Faults, public testing::WithParamInterface<WayOutCase> {};
+
+TEST_P(WayOut, EndsWithItsCodeAndRestoresTheMode) {
+  const WayOutCase& c = GetParam();
+  Start();
+  for (const auto& [keys, answer] : c.steps) Type(keys, answer);
+  Leave(c.keys, c.signal);
+  ExpectEnd(c.code, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WayOut, testing::ValuesIn(WayOutCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// Ctrl-Break does not wait its turn behind keys typed before it: the
+// program ends at its next screen write, here the menu's echo.
+TEST_F(Faults, BreakTypedAheadEndsAtTheNextWrite) {
+  Start();
+  session_->SendAhead("ea+b\r" + kBreak);
+  ExpectEnd(255, kMenu + "^C\r\n");
+}
+
+// --- The listing on disk after every way out that closes it ------------------
+
+struct ListingEndCase {
+  std::string name;
+  std::string line;  // typed at "S : " with the listing in out.lst
+  std::string keys;  // then typed,
+  int signal;        // or sent
+  int code;          // -1: the run goes on, and X ends it later
+  std::string screen;  // after the line's output
+};
+
+void PrintTo(const ListingEndCase& c, std::ostream* os) { *os << c.name; }
+
+// The screen and the listing of `line`, up to where the test acts.
+std::string ShownFor(const std::string& line) {
+  return line == "a+b" ? kTableOfAPlusB + "S : " : ParityPage(0) + kPause;
+}
+std::string ListedFor(const std::string& line) {
+  return "S : " + line + "\r\n" + (line == "a+b" ? kTableOfAPlusB : ParityPage(0));
+}
+
+std::vector<ListingEndCase> ListingEndCases() {
+  const std::string atPrompt = "\r\n" + Menu("out.lst");
+  std::vector<ListingEndCase> cases = {
+      {"X", "a+b", "\rx", 0, 0, atPrompt + "X\r\n"},
+      {"OffAtTheListingMenu", "a+b", "\rlo", 0, -1, atPrompt + kListingMenu + "O\r\n" + Menu("off")},
+      {"ReplacedByAnotherFile", "a+b", "\rlfother.lst\r", 0, -1,
+       atPrompt + kListingMenu + "F\r\nListing file : other.lst\r\n" + Menu("other.lst")},
+      {"BreakAtThePrompt", "a+b", kBreak, 0, 255, "^C\r\n"},
+      {"BreakAtAPause", ParityLine, kBreak, 0, 255, "^C\r\n"},
+  };
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    const std::string name = sigabbrev_np(signal);
+    cases.push_back({name + "AtThePrompt", "a+b", "", signal, 255, "^C\r\n"});
+    cases.push_back({name + "AtAPause", ParityLine, "", signal, 255, "^C\r\n"});
+  }
+  return cases;
+}
+
+class ListingEnd : public Faults, public testing::WithParamInterface<ListingEndCase> {};
+
+// What was listed is all in the file once it is closed; a close that lets
+// the run go on is checked before the run ends, and the file stays so.
+TEST_P(ListingEnd, LeavesTheFileComplete) {
+  const ListingEndCase& c = GetParam();
+  Start();
+  Type("lfout.lst\r", Menu("out.lst"));
+  Type("e" + c.line + "\r", ShownFor(c.line));
+  std::string screen = ListTo("out.lst") + "E\r\nS : " + c.line + "\r\n" + ShownFor(c.line) + c.screen;
+  if (c.code < 0) {
+    Type(c.keys, c.screen);
+    EXPECT_EQ(File("out.lst"), ListedFor(c.line));
+    Leave("x", 0);
+    ExpectEnd(0, screen + "X\r\n");
+  } else {
+    Leave(c.keys, c.signal);
+    ExpectEnd(c.code, screen);
+  }
+  EXPECT_EQ(File("out.lst"), ListedFor(c.line));
+  if (c.name == "ReplacedByAnotherFile") {
+    EXPECT_EQ(File("other.lst"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ListingEnd, testing::ValuesIn(ListingEndCases()),
+                         [](const auto& info) { return info.param.name; });
+
+struct PipedEndCase {
+  const char* name;
+  std::string line;
+};
+
+void PrintTo(const PipedEndCase& c, std::ostream* os) { *os << c.name; }
+
+class PipedListingEnd : public Faults, public testing::WithParamInterface<PipedEndCase> {};
+
+// The end of piped input ends the run like a break, closing the listing.
+TEST_P(PipedListingEnd, LeavesTheFileComplete) {
+  const std::string& line = GetParam().line;
+  const pty::PipedRun run =
+      pty::RunPiped(TALIX_BINARY, pty::DefaultEnvironment(), "lfout.lst\ne" + line + "\n", Dir().string());
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.output, ListTo("out.lst", false) + "E\r\nS : " + line + "\r\n" + ShownFor(line) + "^C\r\n")
+      << pty::Visible(run.output);
+  EXPECT_EQ(File("out.lst"), ListedFor(line));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PipedListingEnd,
+                         testing::Values(PipedEndCase{"AtThePrompt", "a+b"},
+                                         PipedEndCase{"AtAPause", ParityLine}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FileSizeLimit : public Faults, public testing::WithParamInterface<rlim_t> {};
+
+// A write past the limit stores what fits and then fails with EFBIG: the
+// file holds a prefix of the listing lacking at most the buffer's 128 bytes.
+TEST_P(FileSizeLimit, LosesOnlyTheUnwrittenBuffer) {
+  const rlim_t limit = GetParam();
+  const std::string listed = "S : abcdef\r\n" + ConjunctionTable("abcdef", 4);
+  const std::size_t failedAt = (limit / 128 + 1) * 128;  // the write that fills the buffer again
+  ASSERT_LT(failedAt, listed.size());
+  Start(pty::DefaultEnvironment(), {limit, {SIGXFSZ}});
+  Type("lfout.lst\r", Menu("out.lst"));
+  Leave("eabcdef\r", 0);
+  ExpectEnd(EFBIG, ListTo("out.lst") + "E\r\n" + listed.substr(0, failedAt));
+  const std::string file = File("out.lst");
+  EXPECT_EQ(file, listed.substr(0, limit));
+  EXPECT_LE(failedAt - file.size(), 128u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FileSizeLimit, testing::Values(300, 256));
+
+// --- Refused names and a full disk -------------------------------------------
+
+class RefusedName : public Faults, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedName, IsNotAcceptedAndAskedAgain) {
+  fs::create_directory(Dir() / "sub");
+  const std::string name = GetParam();
+  Start();
+  Type("lf" + name + "\r", "Not accepted\r\nListing file : ");
+  Type("\r", Menu("off"));
+  Leave("x", 0);
+  ExpectEnd(0, kMenu + kListingMenu + "F\r\nListing file : " + name + "\r\n\aNot accepted\r\nListing file : \r\n" +
+                   Menu("off") + "X\r\n");
+  EXPECT_FALSE(fs::exists(Dir() / "missing"));
+  EXPECT_TRUE(fs::is_empty(Dir() / "sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedName, testing::Values("sub", "missing/out.lst"),
+                         [](const auto& info) { return info.index == 0 ? "Directory" : "InAMissingDirectory"; });
+
+TEST_F(Faults, PipedRunEndsAtTheFullDisk) {
+  const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, pty::DefaultEnvironment(), "lf/dev/full\nea\n\nx");
+  EXPECT_TRUE(IsOutputWithReport(run.output,
+                                 ListTo("/dev/full", false) + "E\r\nS : a\r\n" + kTableOfA + "S : \r\n" +
+                                     Menu("/dev/full", false) + "X\r\n",
+                                 101));
+  EXPECT_EQ(run.exitCode, 101);
+}
+
+// --- Failing printers ----------------------------------------------------------
+
+struct PrinterEndCase {
+  const char* name;
+  std::string keys;  // typed at "S : " after a+b
+  std::string screen;
+};
+
+void PrintTo(const PrinterEndCase& c, std::ostream* os) { *os << c.name; }
+
+class PrinterFailingAtTheEnd : public Faults, public testing::WithParamInterface<PrinterEndCase> {};
+
+// lp takes everything and then exits with 7: every close fails with 157,
+// and the printout is complete all the same.
+TEST_P(PrinterFailingAtTheEnd, FailsTheClose) {
+  Start(pty::WithPrinter(Dir() / "bin", "cat > printed; exit 7"));
+  Type("lp", Menu("printer"));
+  Type("ea+b\r", kTableOfAPlusB + "S : ");
+  Leave(GetParam().keys, 0);
+  ExpectEnd(157, ListToPrinter() + "E\r\nS : a+b\r\n" + kTableOfAPlusB + "S : " + GetParam().screen);
+  EXPECT_EQ(File("printed"), kListedAPlusB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PrinterFailingAtTheEnd,
+    testing::Values(PrinterEndCase{"AtX", "\rx", "\r\n" + Menu("printer") + "X\r\n"},
+                    PrinterEndCase{"AtOff", "\rlo", "\r\n" + Menu("printer") + kListingMenu + "O\r\n"},
+                    PrinterEndCase{"AtABreak", kBreak, "^C\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Faults, PrinterDyingInATableFailsTheNextWrite) {
+  // lp reads the line and the table's first page and ends with 3 while the
+  // program waits at the pause.
+  const std::size_t firstPage = ("S : " + ParityLine + "\r\n" + ParityPage(0)).size();
+  const std::string lp = "echo $$ > pid; head -c " + std::to_string(firstPage) + " > /dev/null; exit 3";
+  Start(pty::WithPrinter(Dir() / "bin", lp.c_str()));
+  Type("lp", Menu("printer"));
+  Type("e" + ParityLine + "\r", kPause);
+  const std::string pid = File("pid");
+  ASSERT_FALSE(pid.empty());
+  const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
+  while (!HasEnded(pid.substr(0, pid.size() - 1)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The first write of the second page, its empty line, fails; the screen
+  // shows its carriage return first.
+  Leave("\r", 0);
+  ExpectEnd(153, ListToPrinter() + "E\r\nS : " + ParityLine + "\r\n" + ParityPage(0) + kPause + "\r\n\r");
+}
+
+// --- Pasted, random and resized ------------------------------------------------
+
+// 10,000 bytes in one write: the editor keeps 126 characters, drops the
+// rest without a sound, and the line and the program go on as typed.
+TEST_F(Faults, HugePasteKeepsTheFirst126Characters) {
+  std::string paste;
+  while (paste.size() < 9999) paste += "a+b";
+  const std::string kept = paste.substr(0, 126);
+  Start();
+  Type("e", "S : ");
+  Type(paste + "\r", kTableOfAPlusB + "S : ");
+  Type("a\r", kTableOfA + "S : ");
+  Type("\r", kChoice);
+  Leave("x", 0);
+  ExpectEnd(0, kMenu + "E\r\nS : " + kept + "\r\n" + kTableOfAPlusB + "S : a\r\n" + kTableOfA + "S : \r\n" +
+                   kMenu + "X\r\n");
+}
+
+// Seeded random bytes, with no "/" so that a listing stays in the scratch
+// directory, and a printer that takes anything. The run ends by itself,
+// with X (0) or at the end of the input (255): no crash, no hang and no
+// sanitizer report.
+TEST_F(Faults, RandomPipedBytesEndTheRunCleanly) {
+  const auto environment = pty::WithPrinter(Dir() / "bin", "exec cat > /dev/null");
+  struct Kind {
+    const char* name;
+    std::string prefix;
+  } kinds[] = {{"at the menu", ""}, {"at the prompt", "e"}};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (const Kind& kind : kinds) {
+      std::mt19937 random(seed);
+      std::string input = kind.prefix;
+      while (input.size() < 4096) {
+        const char byte = static_cast<char>(random() & 0xFF);
+        if (byte != '/') input += byte;
+      }
+      const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, environment, input, Dir().string());
+      EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 255)
+          << "seed " << seed << " " << kind.name << ": exit " << run.exitCode << "\n"
+          << pty::Visible(run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0));
+    }
+  }
+}
+
+// SIGWINCH at the pauses and again and again while the pages are written:
+// the screen gets exactly what it gets without a resize.
+TEST_F(Faults, ResizeDuringATableChangesNothing) {
+  Start();
+  Type("e", "S : ");
+  session_->Send(ParityLine + "\r");
+  for (int page = 0; page < 4; ++page) {
+    for (int i = 0; i < 8; ++i) {
+      session_->Resize(i % 2 ? 25 : 40, i % 2 ? 80 : 132);
+      ASSERT_TRUE(session_->ReadUntil(i % 2 ? "|1" : "|0")) << pty::Visible(session_->Output());
+    }
+    if (page < 3) {
+      ASSERT_TRUE(session_->ReadUntil(kPause)) << pty::Visible(session_->Output());
+      session_->Resize(30, 100);
+      session_->Resize(25, 80);
+      session_->Send("\r");
+    }
+  }
+  Type("", "S : ");
+  Type("\r", kChoice);
+  Leave("x", 0);
+  std::string pages;
+  for (unsigned page = 0; page < 4; ++page) pages += ParityPage(page) + (page < 3 ? kPause + "\r\n" : "\r\n");
+  ExpectEnd(0, kMenu + "E\r\nS : " + ParityLine + "\r\n" + pages + "S : \r\n" + kMenu + "X\r\n");
+}
+
+}  // namespace
