@@ -196,7 +196,12 @@ class LineGenerator {
   std::string Render(const std::vector<Node>& tree, int at, int level) {
     const Node& node = tree[std::size_t(at)];
     const int own = Level(node.op);
-    if (own < 3 && (own > level || Chance(0.06))) return "(" + Bare(tree, node) + ")";
+    if (own < 3 && (own > level || Chance(0.06))) {
+      std::string text = "(";  // appended: GCC 12 at -O3 warns wrongly on "(" + string
+      text += Bare(tree, node);
+      text += ')';
+      return text;
+    }
     return Bare(tree, node);
   }
 
