@@ -87,7 +87,8 @@ inline std::string Listed(std::string_view text) {
 class LineGenerator {
  public:
   static constexpr std::size_t kMaxLetters = 6;
-  static constexpr std::size_t kMaxValidLength = 120;  // room for a mutation within 127
+  static constexpr std::size_t kMaxLength = 127;  // the longest line a pipe passes whole
+  static constexpr std::size_t kMaxValidLength = 120;  // room for a mutation
 
   explicit LineGenerator(std::uint32_t seed) : rng_(seed) {}
 
@@ -95,6 +96,7 @@ class LineGenerator {
   GeneratedLine Next() {
     GeneratedLine line = NextValid();
     if (Chance(0.15)) Break(line);
+    if (Chance(0.04)) Widen(line);
     return line;
   }
 
@@ -229,6 +231,14 @@ class LineGenerator {
       text += c;
     }
     return text;
+  }
+
+  // Leading blanks up to the longest line, so that the scan ends at 128.
+  void Widen(GeneratedLine& line) {
+    line.text.resize(std::size_t(Trimmed(line.text)));
+    const std::size_t pad = kMaxLength - line.text.size();
+    line.text.insert(0, pad, ' ');
+    line.errorAt += line.error ? int(pad) : 0;
   }
 
   // --- Broken copies, each with the one report it must give ---------------

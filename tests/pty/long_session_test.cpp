@@ -184,9 +184,10 @@ TEST_F(LongSession, EvaluatorAgreesWithTheTrees) {
 // Guards the generator against drifting into lines that test little.
 TEST_F(LongSession, LinesCoverEveryAnswerAndWidth) {
   std::vector<int> byError(8), byLetters(7);
-  int tables = 0, holding = 0, failing = 0;
+  int tables = 0, holding = 0, failing = 0, longest = 0;
   for (const GeneratedLine& line : lines_) {
     ASSERT_LE(line.text.size(), 127u) << line.text;
+    longest += line.text.size() == 127;
     ++byError[std::size_t(line.error)];
     if (line.error) continue;
     ASSERT_LE(line.letters.size(), 6u) << line.text;
@@ -197,6 +198,7 @@ TEST_F(LongSession, LinesCoverEveryAnswerAndWidth) {
   }
   for (const int error : {0, 1, 2, 6, 7}) EXPECT_GT(byError[std::size_t(error)], 10) << "error " << error;
   for (std::size_t n = 0; n <= 6; ++n) EXPECT_GT(byLetters[n], 10) << n << " letters";
+  EXPECT_GT(longest, 10);
   EXPECT_GT(tables, 100);
   EXPECT_GT(holding, 100);
   EXPECT_GT(failing, 100);
