@@ -22,12 +22,14 @@ int ErrorNumber(int error) {
 
 int SpoolerErrorNumber(int status) { return std::min(SpoolerFailed + status, 255); }
 
-// A write to an lp that has ended must fail, not kill the program.
-void IgnoreBrokenPipes() {
+// A write to an lp that has ended, or past the file size limit, must fail
+// and be reported, not kill the program with the terminal still raw.
+void IgnoreWriteSignals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 // O_NONBLOCK only for the open: a FIFO without a reader is refused instead
@@ -41,6 +43,7 @@ int OpenForWriting(const std::string& name) {
 }  // namespace
 
 bool ListingStream::OpenFile(const std::string& name) {
+  IgnoreWriteSignals();
   // A NUL would cut the name short and open some other file.
   fd_ = name.find('\0') == std::string::npos ? OpenForWriting(name) : -1;
   toPrinter_ = false;
@@ -49,7 +52,7 @@ bool ListingStream::OpenFile(const std::string& name) {
 }
 
 bool ListingStream::OpenPrinter() {
-  IgnoreBrokenPipes();
+  IgnoreWriteSignals();
   Spooler lp;
   if (!StartSpooler(lp)) return false;
   fd_ = lp.input;
