@@ -126,12 +126,13 @@ class Faults : public testing::Test {
   // The run ends with `code`, having shown exactly `output` (then the report
   // of `code` when it is not 0 or 255), and the terminal has its mode back.
   void ExpectEnd(int code, const std::string& output) {
-    ASSERT_EQ(session_->WaitForExit(), code) << pty::Visible(session_->Output());
+    const int exitCode = session_->WaitForExit();
+    ExpectModeRestored();
+    ASSERT_EQ(exitCode, code) << pty::Visible(session_->Output());
     if (code == 0 || code == 255)
       EXPECT_EQ(session_->Output(), output) << pty::Visible(session_->Output());
     else
       EXPECT_TRUE(IsOutputWithReport(session_->Output(), output, code));
-    ExpectModeRestored();
   }
 
   const fs::path& Dir() const { return dir_.Path(); }
@@ -299,16 +300,25 @@ INSTANTIATE_TEST_SUITE_P(Faults, PipedListingEnd,
                                          PipedEndCase{"AtAPause", ParityLine}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class FileSizeLimit : public Faults, public testing::WithParamInterface<rlim_t> {};
+struct FileSizeCase {
+  const char* name;
+  rlim_t limit;
+  std::vector<int> ignored;  // by the program's parent
+};
 
-// A write past the limit stores what fits and then fails with EFBIG: the
-// file holds a prefix of the listing lacking at most the buffer's 128 bytes.
+void PrintTo(const FileSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class FileSizeLimit : public Faults, public testing::WithParamInterface<FileSizeCase> {};
+
+// A write past the limit stores what fits and then fails with EFBIG, also
+// where SIGXFSZ would kill the program: the file holds a prefix of the
+// listing lacking at most the buffer's 128 bytes.
 TEST_P(FileSizeLimit, LosesOnlyTheUnwrittenBuffer) {
-  const rlim_t limit = GetParam();
+  const rlim_t limit = GetParam().limit;
   const std::string listed = "S : abcdef\r\n" + ConjunctionTable("abcdef", 4);
   const std::size_t failedAt = (limit / 128 + 1) * 128;  // the write that fills the buffer again
   ASSERT_LT(failedAt, listed.size());
-  Start(pty::DefaultEnvironment(), {limit, {SIGXFSZ}});
+  Start(pty::DefaultEnvironment(), {limit, GetParam().ignored});
   Type("lfout.lst\r", Menu("out.lst"));
   Leave("eabcdef\r", 0);
   ExpectEnd(EFBIG, ListTo("out.lst") + "E\r\n" + listed.substr(0, failedAt));
@@ -317,7 +327,11 @@ TEST_P(FileSizeLimit, LosesOnlyTheUnwrittenBuffer) {
   EXPECT_LE(failedAt - file.size(), 128u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FileSizeLimit, testing::Values(300, 256));
+INSTANTIATE_TEST_SUITE_P(Faults, FileSizeLimit,
+                         testing::Values(FileSizeCase{"InTheBuffer", 300, {SIGXFSZ}},
+                                         FileSizeCase{"AtTheBuffersEnd", 256, {SIGXFSZ}},
+                                         FileSizeCase{"WithSigxfszAtItsDefault", 300, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Refused names and a full disk -------------------------------------------
 
