@@ -64,6 +64,7 @@ bool Holds(const GeneratedLine& line) {
 // What follows the expression line; `bell` is "\a" on the screen, "" in the listing.
 std::string Answer(const GeneratedLine& line, const std::string& bell) {
   if (line.error) {
+    // behind "S : ", character k of the line stands in column k + 4
     const std::string caret = std::string(std::size_t(line.errorAt) + 3, ' ') + "^\r\n";
     return caret + bell + std::string(session::Messages[line.error]) + "\r\n";
   }
