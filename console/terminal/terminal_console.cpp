@@ -292,7 +292,10 @@ void Start() {
   t.screen = isatty(STDOUT_FILENO);
   t.utf8 = LocaleIsUtf8();
   t.decoder = KeyDecoder(t.utf8);
-  std::signal(SIGPIPE, SIG_IGN);  // a closed screen is a failed write, not a silent death
+  // A closed screen, or a screen file at its size limit, is a failed write,
+  // not a death that leaves the terminal raw.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   terminal::CatchSignals();
   if (t.keyboard) terminal::EnterRawMode();
 }
