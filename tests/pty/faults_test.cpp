@@ -208,6 +208,29 @@ TEST_F(Faults, BreakTypedAheadEndsAtTheNextWrite) {
   ExpectEnd(255, kMenu + "^C\r\n");
 }
 
+// The screen is a file that reaches the file size limit while the keyboard
+// is the terminal: the failed screen write ends the run like a lost screen,
+// with 255 and the terminal's mode given back, not killed by SIGXFSZ.
+TEST_F(Faults, ScreenFileAtItsSizeLimitEndsTheRunWithTheModeBack) {
+  pty::WriteFile(Dir() / "talix-to-file", "#!/bin/sh\nexec " + std::string(TALIX_BINARY) + " > screen\n");
+  fs::permissions(Dir() / "talix-to-file", fs::perms::owner_all);
+  session_.emplace((Dir() / "talix-to-file").string(), pty::DefaultEnvironment(), Dir().string(),
+                   pty::ChildSetup{4096, {}});
+  // Nothing to read on the screen: keys wait for raw mode, or the terminal
+  // would take them as lines.
+  const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
+  while ((session_->ModeNow().c_lflag & ICANON) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::string keys;
+  for (int i = 0; i < 20; ++i) keys += "h\r";
+  session_->Send(keys);
+  ExpectEnd(255, "");
+  const std::string menu = Menu("off", false), help = expected::HelpScreen() + "\r\n";
+  std::string screen;
+  for (int i = 0; i < 20; ++i) screen += menu + "H\r\n" + help;
+  EXPECT_EQ(File("screen"), screen.substr(0, 4096));
+}
+
 // --- The listing on disk after every way out that closes it ------------------
 
 struct ListingEndCase {
