@@ -298,6 +298,22 @@ TEST_P(ListingEnd, LeavesTheFileComplete) {
 INSTANTIATE_TEST_SUITE_P(Faults, ListingEnd, testing::ValuesIn(ListingEndCases()),
                          [](const auto& info) { return info.param.name; });
 
+class ListingAtAHangUp : public Faults, public testing::WithParamInterface<std::string> {};
+
+// The terminal itself goes away, not just a SIGHUP sent: the run ends with
+// 255 all the same, the listing closed complete.
+TEST_P(ListingAtAHangUp, LeavesTheFileComplete) {
+  Start();
+  Type("lfout.lst\r", Menu("out.lst"));
+  Type("e" + GetParam() + "\r", ShownFor(GetParam()));
+  session_->HangUp();
+  EXPECT_EQ(session_->WaitForExit(), 255);
+  EXPECT_EQ(File("out.lst"), ListedFor(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ListingAtAHangUp, testing::Values("a+b", ParityLine),
+                         [](const auto& info) { return info.index == 0 ? "AtThePrompt" : "AtAPause"; });
+
 struct PipedEndCase {
   const char* name;
   std::string line;
@@ -475,6 +491,27 @@ TEST_F(Faults, RandomPipedBytesEndTheRunCleanly) {
           << "seed " << seed << " " << kind.name << ": exit " << run.exitCode << "\n"
           << pty::Visible(run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0));
     }
+  }
+}
+
+// The same on the terminal, where the decoder takes the bytes as keys, with
+// a break after them: the run has ended by itself (0 or 255) or ends at the
+// break, with the terminal's mode given back. At most 2,000 bytes, so that
+// they fit the terminal's input while the program writes.
+TEST_F(Faults, RandomKeysOnTheTerminalEndTheRunCleanly) {
+  const auto environment = pty::WithPrinter(Dir() / "bin", "exec cat > /dev/null");
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 random(seed);
+    std::string keys = seed % 2 ? "" : "e";
+    while (keys.size() < 2000) {
+      const char byte = static_cast<char>(random() & 0xFF);
+      if (byte != '/') keys += byte;
+    }
+    Start(environment);
+    session_->Send(keys + kBreak);
+    const int code = session_->WaitForExit();
+    EXPECT_TRUE(code == 0 || code == 255) << "seed " << seed << ": exit " << code;
+    ExpectModeRestored();
   }
 }
 

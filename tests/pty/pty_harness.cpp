@@ -154,6 +154,11 @@ void PtySession::PollExit() {
 
 void PtySession::Signal(int signal) { kill(pid_, signal); }
 
+void PtySession::HangUp() {
+  close(master_);
+  master_ = -1;  // poll passes over it: waiting goes by the exit alone
+}
+
 void PtySession::Resize(unsigned short rows, unsigned short columns) {
   winsize size{};
   size.ws_row = rows;

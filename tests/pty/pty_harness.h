@@ -59,6 +59,10 @@ class PtySession {
 
   void Signal(int signal);
 
+  // Takes the terminal away, as closing its window does: the program gets
+  // SIGHUP and its reads and writes fail. Output after that is not read.
+  void HangUp();
+
   // Gives the terminal a new size; the kernel sends the program SIGWINCH.
   void Resize(unsigned short rows, unsigned short columns);
 
