@@ -54,8 +54,8 @@ const std::string kTableOfAPlusB = Lines({"", "ab|S", "--+-", "00|0", "01|1", "1
 const std::string kListedAPlusB = "S : a+b\r\n" + kTableOfAPlusB;
 const std::string kTableOfA = Lines({"", "a|S", "-+-", "0|0", "1|1", ""});
 
-// The one-page table of a conjunction of `letters`: `blocks` blocks a line,
-// block c of line r showing the assignment c * 16 + r.
+// The one-page table of a conjunction of `letters`, `blocks` blocks a line:
+// block c of line r shows the assignment c * rows + r.
 std::string ConjunctionTable(const std::string& letters, unsigned blocks) {
   const int n = int(letters.size());
   const unsigned all = (1u << n) - 1, rows = (all + 1) / blocks;
@@ -111,7 +111,7 @@ class Faults : public testing::Test {
         << "no " << pty::Visible(answer) << " in\n" << pty::Visible(session_->Output());
   }
 
-  // Types the keys of `leave` or sends its signal.
+  // Types `keys`, then sends `signal` unless it is 0.
   void Leave(const std::string& keys, int signal) {
     session_->Send(keys);
     if (signal) session_->Signal(signal);
@@ -430,6 +430,24 @@ INSTANTIATE_TEST_SUITE_P(
                     PrinterEndCase{"AtOff", "\rlo", "\r\n" + Menu("printer") + kListingMenu + "O\r\n"},
                     PrinterEndCase{"AtABreak", kBreak, "^C\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// lp has a process group of its own: a hang-up, from the terminal or sent
+// to talix's whole group as a shell sends it to its job, ends talix but not
+// lp, which gets the whole listing when talix closes it.
+TEST_F(Faults, PrinterAtAHangUpGetsEverything) {
+  for (const bool terminalGone : {true, false}) {
+    Start(pty::WithPrinter(Dir() / "bin", "cat > printing; mv printing printed"));
+    Type("lp", Menu("printer"));
+    Type("ea+b\r", kTableOfAPlusB + "S : ");
+    if (terminalGone)
+      session_->HangUp();
+    else
+      session_->SignalGroup(SIGHUP);
+    EXPECT_EQ(session_->WaitForExit(), 255) << pty::Visible(session_->Output());
+    EXPECT_EQ(File("printed"), kListedAPlusB) << (terminalGone ? "terminal gone" : "group signalled");
+    fs::remove(Dir() / "printed");
+  }
+}
 
 TEST_F(Faults, PrinterDyingInATableFailsTheNextWrite) {
   // lp reads the line and the table's first page and ends with 3 while the

@@ -154,6 +154,8 @@ void PtySession::PollExit() {
 
 void PtySession::Signal(int signal) { kill(pid_, signal); }
 
+void PtySession::SignalGroup(int signal) { kill(-pid_, signal); }  // it leads its own session
+
 void PtySession::HangUp() {
   close(master_);
   master_ = -1;  // poll passes over it: waiting goes by the exit alone

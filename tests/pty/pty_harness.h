@@ -58,6 +58,8 @@ class PtySession {
   int WaitForExit(milliseconds patience = kPatience);
 
   void Signal(int signal);
+  // To the program's whole process group, as a shell signals its job.
+  void SignalGroup(int signal);
 
   // Takes the terminal away, as closing its window does: the program gets
   // SIGHUP and its reads and writes fail. Output after that is not read.
