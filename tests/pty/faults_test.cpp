@@ -486,28 +486,43 @@ TEST_F(Faults, HugePasteKeepsTheFirst126Characters) {
                    kMenu + "X\r\n");
 }
 
-// Seeded random bytes, with no "/" so that a listing stays in the scratch
-// directory, and a printer that takes anything. The run ends by itself,
-// with X (0) or at the end of the input (255): no crash, no hang and no
-// sanitizer report.
+// `size` seeded random bytes after `prefix`, with no "/" so that a listing
+// stays in the scratch directory.
+std::string RandomBytes(unsigned seed, const std::string& prefix, std::size_t size) {
+  std::mt19937 random(seed);
+  std::string bytes = prefix;
+  while (bytes.size() < size) {
+    const char byte = static_cast<char>(random() & 0xFF);
+    if (byte != '/') bytes += byte;
+  }
+  return bytes;
+}
+
+// A UTF-8 locale and a printer that takes anything, or the C locale, where
+// the bytes are decoded differently, and no printer.
+std::vector<std::string> RandomRunEnvironment(const fs::path& dir, bool utf8) {
+  std::vector<std::string> environment =
+      utf8 ? pty::WithPrinter(dir / "bin", "exec cat > /dev/null") : pty::WithPrinter(dir / "nolp", nullptr);
+  for (std::string& variable : environment)
+    if (variable.starts_with("LANG=")) variable = utf8 ? "LANG=C.UTF-8" : "LANG=C";
+  return environment;
+}
+
+// Random bytes from the main menu or from the prompt on: the run ends by
+// itself, with X (0) or at the end of the input (255): no crash, no hang
+// and no sanitizer report.
 TEST_F(Faults, RandomPipedBytesEndTheRunCleanly) {
-  const auto environment = pty::WithPrinter(Dir() / "bin", "exec cat > /dev/null");
-  struct Kind {
-    const char* name;
-    std::string prefix;
-  } kinds[] = {{"at the menu", ""}, {"at the prompt", "e"}};
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    for (const Kind& kind : kinds) {
-      std::mt19937 random(seed);
-      std::string input = kind.prefix;
-      while (input.size() < 4096) {
-        const char byte = static_cast<char>(random() & 0xFF);
-        if (byte != '/') input += byte;
+  for (const bool utf8 : {true, false}) {
+    const auto environment = RandomRunEnvironment(Dir(), utf8);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      for (const std::string prefix : {"", "e"}) {
+        const pty::PipedRun run =
+            pty::RunPiped(TALIX_BINARY, environment, RandomBytes(seed, prefix, 4096), Dir().string());
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 255)
+            << "seed " << seed << " after \"" << prefix << "\"" << (utf8 ? " in UTF-8" : " in C") << ": exit "
+            << run.exitCode << "\n"
+            << pty::Visible(run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0));
       }
-      const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, environment, input, Dir().string());
-      EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 255)
-          << "seed " << seed << " " << kind.name << ": exit " << run.exitCode << "\n"
-          << pty::Visible(run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0));
     }
   }
 }
@@ -517,18 +532,12 @@ TEST_F(Faults, RandomPipedBytesEndTheRunCleanly) {
 // break, with the terminal's mode given back. At most 2,000 bytes, so that
 // they fit the terminal's input while the program writes.
 TEST_F(Faults, RandomKeysOnTheTerminalEndTheRunCleanly) {
-  const auto environment = pty::WithPrinter(Dir() / "bin", "exec cat > /dev/null");
   for (unsigned seed = 1; seed <= 20; ++seed) {
-    std::mt19937 random(seed);
-    std::string keys = seed % 2 ? "" : "e";
-    while (keys.size() < 2000) {
-      const char byte = static_cast<char>(random() & 0xFF);
-      if (byte != '/') keys += byte;
-    }
-    Start(environment);
-    session_->Send(keys + kBreak);
+    const bool utf8 = seed % 4 < 2;
+    Start(RandomRunEnvironment(Dir(), utf8));
+    session_->Send(RandomBytes(seed, seed % 2 ? "" : "e", 2000) + kBreak);
     const int code = session_->WaitForExit();
-    EXPECT_TRUE(code == 0 || code == 255) << "seed " << seed << ": exit " << code;
+    EXPECT_TRUE(code == 0 || code == 255) << "seed " << seed << (utf8 ? " in UTF-8" : " in C") << ": exit " << code;
     ExpectModeRestored();
   }
 }
