@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, PipedListingEnd,
 struct FileSizeCase {
   const char* name;
   rlim_t limit;
-  std::vector<int> ignored;  // by the program's parent
+  std::vector<int> ignored;  // signals ignored from the start
 };
 
 void PrintTo(const FileSizeCase& c, std::ostream* os) { *os << c.name; }
