@@ -208,28 +208,48 @@ TEST_F(Faults, BreakTypedAheadEndsAtTheNextWrite) {
   ExpectEnd(255, kMenu + "^C\r\n");
 }
 
-// The screen is a file that reaches the file size limit while the keyboard
-// is the terminal: the failed screen write ends the run like a lost screen,
-// with 255 and the terminal's mode given back, not killed by SIGXFSZ.
-TEST_F(Faults, ScreenFileAtItsSizeLimitEndsTheRunWithTheModeBack) {
-  pty::WriteFile(Dir() / "talix-to-file", "#!/bin/sh\nexec " + std::string(TALIX_BINARY) + " > screen\n");
-  fs::permissions(Dir() / "talix-to-file", fs::perms::owner_all);
-  session_.emplace((Dir() / "talix-to-file").string(), pty::DefaultEnvironment(), Dir().string(),
-                   pty::ChildSetup{4096, {}});
-  // Nothing to read on the screen: keys wait for raw mode, or the terminal
-  // would take them as lines.
+struct LostScreenCase {
+  const char* name;
+  std::string redirection;  // of talix's standard output, in bash
+  rlim_t fileSizeLimit;
+  std::size_t screenSize;  // what reaches the screen file
+};
+
+void PrintTo(const LostScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class LostScreen : public Faults, public testing::WithParamInterface<LostScreenCase> {};
+
+// The keyboard is the terminal, the screen a file that reaches its size
+// limit or a pipe whose reader has gone: the failed screen write ends the
+// run like a hang-up, with 255, the listing closed complete and the
+// terminal's mode given back, not killed by SIGXFSZ or SIGPIPE.
+TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
+  const LostScreenCase& c = GetParam();
+  const fs::path script = Dir() / "talix-to-screen";
+  pty::WriteFile(script, "#!/bin/bash\nexec " + std::string(TALIX_BINARY) + " " + c.redirection + "\n");
+  fs::permissions(script, fs::perms::owner_all);
+  session_.emplace(script.string(), pty::DefaultEnvironment(), Dir().string(), pty::ChildSetup{c.fileSizeLimit, {}});
+  // Nothing to read on the terminal: keys wait for raw mode, or the
+  // terminal would take them as lines.
   const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
   while ((session_->ModeNow().c_lflag & ICANON) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::string keys;
-  for (int i = 0; i < 20; ++i) keys += "h\r";
-  session_->Send(keys);
+  session_->Send("lfout.lst\rea+b\r\r");
+  // Help screens until a write fails: a pipe's reader goes at its own pace.
+  while (session_->WaitForExit(std::chrono::milliseconds(5)) < 0 && std::chrono::steady_clock::now() < deadline)
+    session_->Send("h\r");
   ExpectEnd(255, "");
-  const std::string menu = Menu("off", false), help = expected::HelpScreen() + "\r\n";
-  std::string screen;
-  for (int i = 0; i < 20; ++i) screen += menu + "H\r\n" + help;
-  EXPECT_EQ(File("screen"), screen.substr(0, 4096));
+  std::string screen = ListTo("out.lst", false) + "E\r\nS : a+b\r\n" + kTableOfAPlusB + "S : \r\n" + Menu("out.lst", false);
+  while (screen.size() < c.screenSize) screen += "H\r\n" + expected::HelpScreen() + "\r\n" + Menu("out.lst", false);
+  EXPECT_EQ(File("screen"), screen.substr(0, c.screenSize));
+  EXPECT_EQ(File("out.lst"), kListedAPlusB);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LostScreen,
+    testing::Values(LostScreenCase{"FileAtItsSizeLimit", "> screen", 4096, 4096},
+                    LostScreenCase{"PipeWithoutAReader", "> >(exec head -c 1000 > screen)", RLIM_INFINITY, 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The listing on disk after every way out that closes it ------------------
 
