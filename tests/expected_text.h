@@ -36,6 +36,18 @@ std::string Lines(const Range& lines) {
   return text;
 }
 
+// The seven error messages, by error number, 23 characters each.
+inline constexpr std::string_view Messages[8] = {
+    "",
+    "missing \")\" parentesis ",
+    "syntax error           ",
+    "stack full             ",
+    "stack empty            ",
+    "stack not empty        ",
+    "unexpexted character   ",
+    "invalid character      ",
+};
+
 inline std::string Lines(std::initializer_list<std::string_view> lines) { return Lines<decltype(lines)>(lines); }
 
 // The help screen as the terminal shows it, up to its pause.

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_text.h"
+
 namespace session {
 
 // A node of the tree: op is '0' or '1', a letter, '\'' for not, '*' for and,
@@ -61,17 +63,7 @@ struct GeneratedLine {
   }
 };
 
-// The seven messages, by error number, 23 characters each.
-inline constexpr std::string_view Messages[8] = {
-    "",
-    "missing \")\" parentesis ",
-    "syntax error           ",
-    "stack full             ",
-    "stack empty            ",
-    "stack not empty        ",
-    "unexpexted character   ",
-    "invalid character      ",
-};
+using expected::Messages;
 
 inline bool IsBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "expected_text.h"
 #include "expr/context.h"
 #include "fuzz_check.h"
 #include "io/chars.h"
@@ -86,7 +87,7 @@ bool HoldsEverywhere(const reference::Reading& r) {
 
 std::string ExpectedScreen(std::string_view text, std::uint8_t answers) {
   const reference::Reading r = reference::Read(text);
-  if (!r.ok) return std::string(std::size_t(r.caretBlanks), ' ') + "^\r\n\a" + std::string(reference::Message(r.error)) + "\r\n";
+  if (!r.ok) return std::string(std::size_t(r.caretBlanks), ' ') + "^\r\n\a" + std::string(expected::Messages[r.error]) + "\r\n";
   if (!r.assertion) return ExpectedTable(r, answers);
   if (HoldsEverywhere(r)) return "true\r\n";
   return "false\r\n" + ExpectedTable(r, answers);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "evaluated_values.h"
 #include "expr/context.h"
-#include "expr/parser.h"
 #include "fuzz_check.h"
 #include "io/chars.h"
 #include "scripted_console.h"
@@ -21,19 +21,6 @@ namespace {
 
 constexpr VectorWidth kWidths[] = {VectorWidth::Bits64, VectorWidth::Bits256, VectorWidth::Bits512,
                                    VectorWidth::Bits512On256};
-
-// Evaluate's value for every assignment in counting order from all false;
-// leaves the counter back at all false.
-std::vector<bool> EvaluatedValues(EvalContext& e) {
-  std::vector<bool> values;
-  e.Done = false;
-  while (!e.Done) {
-    values.push_back(e.Result);
-    NextAssignment(e);
-    Evaluate(e, e.Result);
-  }
-  return values;
-}
 
 }  // namespace
 

@@ -146,18 +146,4 @@ Reading Read(std::string_view line) {
   return reading;
 }
 
-std::string_view Message(int error) {
-  static constexpr std::array<std::string_view, 8> messages = {
-      "",
-      "missing \")\" parentesis ",
-      "syntax error           ",
-      "stack full             ",
-      "stack empty            ",
-      "stack not empty        ",
-      "unexpexted character   ",
-      "invalid character      ",
-  };
-  return messages.at(std::size_t(error));
-}
-
 }  // namespace reference

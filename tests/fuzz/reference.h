@@ -34,7 +34,4 @@ struct Reading {
 // `line` is the lower-cased line up to its trimmed length.
 Reading Read(std::string_view line);
 
-// The seven messages, by error number.
-std::string_view Message(int error);
-
 }  // namespace reference

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluated_values.h"
 #include "expr/parser.h"
 #include "table/fast_check.h"
 #include "table/layout.h"
@@ -33,19 +34,6 @@ void PrintTo(VectorWidth width, std::ostream* out) { *out << WidthName(width); }
 
 namespace {
 
-// Evaluate's value for every assignment, in counting order from all false;
-// leaves the counter back at all false.
-std::vector<bool> ReferenceValues(EvalContext& e) {
-  std::vector<bool> values;
-  e.Done = false;
-  while (!e.Done) {
-    values.push_back(e.Result);
-    NextAssignment(e);
-    Evaluate(e, e.Result);
-  }
-  return values;
-}
-
 // The first assignment where the two differ, or "".
 std::string FirstDifference(const std::vector<bool>& want, const std::vector<bool>& got) {
   if (want.size() != got.size())
@@ -64,7 +52,7 @@ std::string CompareWithEvaluate(std::string_view text, VectorWidth width) {
   if (!e.Ok) return "rejected";
   LayoutTable(e);
   const CompiledLine compiled = CompileLine(e);
-  const std::vector<bool> want = ReferenceValues(e);
+  const std::vector<bool> want = EvaluatedValues(e);
   const bool wantAnswer = EveryAssignmentTrue(e);
   if (wantAnswer != std::all_of(want.begin(), want.end(), [](bool v) { return v; }))
     return "the reference check disagrees with its own values";
