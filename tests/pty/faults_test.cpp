@@ -1,10 +1,11 @@
 // Faults on the real talix: every way out of a run and the terminal mode it
-// leaves, the listing on disk after each, refused and full disks, failing
-// printers (a stand-in lp first on PATH), a huge paste, random piped input
-// and a terminal resized during a table.
+// leaves, crashes and a stop from outside, the listing on disk after each,
+// refused and full disks, failing printers (a stand-in lp first on PATH), a
+// huge paste, random piped input and a terminal resized during a table.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -206,6 +207,57 @@ TEST_F(Faults, BreakTypedAheadEndsAtTheNextWrite) {
   Start();
   session_->SendAhead("ea+b\r" + kBreak);
   ExpectEnd(255, kMenu + "^C\r\n");
+}
+
+// --- Crashes, and a stop from outside ----------------------------------------
+
+class Crash : public Faults, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    rlimit noCore{};
+    getrlimit(RLIMIT_CORE, &noCore);
+    noCore.rlim_cur = 0;  // the program inherits it: no core files from the test
+    setrlimit(RLIMIT_CORE, &noCore);
+  }
+};
+
+// SIGABRT and SIGILL: the sanitizers leave these two to the program.
+TEST_P(Crash, RestoresTheModeAndEndsByTheSignal) {
+  Start();
+  session_->Signal(GetParam());
+  EXPECT_EQ(session_->WaitForExit(), 128 + GetParam());
+  EXPECT_EQ(session_->Output(), kMenu);
+  ExpectModeRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Crash, testing::Values(SIGABRT, SIGILL),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+bool InRawMode(const PtySession& session) { return (session.ModeNow().c_lflag & ICANON) == 0; }
+
+// Polls the terminal's mode, which the program sets on its own time.
+bool BecomesRaw(const PtySession& session) {
+  const auto giveUp = std::chrono::steady_clock::now() + pty::kPatience;
+  while (!InRawMode(session) && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return InRawMode(session);
+}
+
+// Under a job shell, as `kill -TSTP` and `fg` in a user's shell: while
+// stopped the terminal is back in its own mode, and raw again once continued.
+TEST_F(Faults, StopFromOutsideHandsTheTerminalBackUntilContinued) {
+  auto environment = pty::DefaultEnvironment();
+  environment.push_back(std::string("JOB_COMMAND=") + TALIX_BINARY);
+  session_.emplace(TALIX_JOB_SHELL, environment, Dir().string());
+  ASSERT_TRUE(session_->ReadUntil(kMenu));
+  ASSERT_TRUE(BecomesRaw(*session_));
+  session_->Signal(SIGUSR1);  // the shell stops talix
+  ASSERT_TRUE(session_->ReadUntil("[stopped]\r\n"));
+  ExpectModeRestored();
+  session_->Send("\r");  // the shell's "fg"; echoed in the terminal's own mode
+  ASSERT_TRUE(BecomesRaw(*session_));
+  session_->Send("x");
+  ExpectEnd(0, kMenu + "[stopped]\r\n\r\nX\r\n");
 }
 
 struct LostScreenCase {
