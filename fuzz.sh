@@ -17,14 +17,16 @@ targets="engine keys fast_check"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DTALIX_FUZZ=ON >/dev/null
 ninja -C build/fuzz $(for t in $targets; do echo fuzz_$t; done)
 
+pids=()
 for t in $targets; do
   mkdir -p "build/fuzz/corpus/$t" "build/fuzz/findings/$t"
   build/fuzz/tests/fuzz/fuzz_$t -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/findings/$t/" "build/fuzz/corpus/$t" "tests/fuzz/corpus/$t" \
     > "build/fuzz/$t.log" 2>&1 &
+  pids+=($!)
 done
 status=0
-wait || status=$?
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done  # a finding fails the run
 for t in $targets; do
   echo "== $t"
   grep -E "^stat::number_of_executed_units|^stat::new_units_added|^==.*ERROR|^property broken" "build/fuzz/$t.log" || true

@@ -283,9 +283,8 @@ TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
   session_.emplace(script.string(), pty::DefaultEnvironment(), Dir().string(), pty::ChildSetup{c.fileSizeLimit, {}});
   // Nothing to read on the terminal: keys wait for raw mode, or the
   // terminal would take them as lines.
+  BecomesRaw(*session_);
   const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
-  while ((session_->ModeNow().c_lflag & ICANON) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   session_->Send("lfout.lst\rea+b\r\r");
   // Help screens until a write fails: a pipe's reader goes at its own pace.
   while (session_->WaitForExit(std::chrono::milliseconds(5)) < 0 && std::chrono::steady_clock::now() < deadline)
