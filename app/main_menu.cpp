@@ -12,6 +12,9 @@
 
 namespace {
 
+// The help keeps its own wording, which is not the parser's (expr/operators.h):
+// "@" binds as "+" does, not at the relations' level, and ">" computes "at
+// least" (a or not b), not "a implies b". Neither is to be "fixed".
 constexpr std::array<std::string_view, 16> HelpLines = {
     "",
     "COMMANDS",
@@ -53,7 +56,7 @@ void RunTalix() {
 }
 
 void MainMenu() {
-  static const CharSet keys = MakeKeySet("EHLX");
+  static const CharSet keys = MakeCharSet("EHLX");
   StopRequested = false;
   ClearScreen();
   ShowText("TALIX v4.2  Listing : ");

@@ -1,5 +1,6 @@
 #include "expr/context.h"
 
+#include "expr/operators.h"
 #include "io/echo.h"
 
 CharSet Terminators, RelationOps, OrOps, AndOps, NotOps, Constants, Letters, OpenParens, CloseParens,
@@ -8,26 +9,16 @@ CharSet Terminators, RelationOps, OrOps, AndOps, NotOps, Constants, Letters, Ope
 // ORDER ERRORCODE
 std::array<std::string_view, 8> ErrorText{};
 
-namespace {
-
-CharSet Members(std::string_view chars) {
-  CharSet set;
-  for (const char c : chars) set.set(Char(c));
-  return set;
-}
-
-}  // namespace
-
 void InitTables() {
-  Terminators = Members(" ?");
-  RelationOps = Members("#<=>");
-  OrOps = Members("+@");
-  AndOps = Members("*.");
-  NotOps = Members("'`");
-  Constants = Members("01");
-  Letters = Members("abcdefghijklmnopqrstuvwxyz");
-  OpenParens = Members("(");
-  CloseParens = Members(")");
+  Terminators = MakeCharSet(" ?");
+  RelationOps = OperatorChars(OpLevel::Relation);
+  OrOps = OperatorChars(OpLevel::Or);
+  AndOps = OperatorChars(OpLevel::And);
+  NotOps = OperatorChars(OpLevel::Not);
+  Constants = MakeCharSet("01");
+  Letters = MakeCharSet("abcdefghijklmnopqrstuvwxyz");
+  OpenParens = MakeCharSet("(");
+  CloseParens = MakeCharSet(")");
   ValidChars = Terminators | RelationOps | OrOps | AndOps | NotOps | Constants | Letters | OpenParens |
                CloseParens;
 

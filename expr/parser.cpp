@@ -23,26 +23,7 @@ void Pop(EvalContext& e, bool& v) {
   --e.Top;
 }
 
-namespace {
-
-bool Combine(OpCode op, bool l, bool r) {
-  switch (op) {
-    case OpEqual: return l == r;
-    case OpNotEqual: return l != r;
-    case OpAtLeast: return l || !r;
-    case OpAtMost: return !l || r;
-    case OpOr: return l || r;
-    case OpXor: return l != r;
-    case OpAnd: return l && r;
-    case OpNot:
-    case OpConstant:
-    case OpVariable: break;
-  }
-  return false;
-}
-
-}  // namespace
-
+// ORDER OPCODE
 void Apply(EvalContext& e, OpCode op) {
   if (!e.Ok) return;
   if (e.Recorder) Record(*e.Recorder, op, e.Ch);
@@ -58,13 +39,13 @@ void Apply(EvalContext& e, OpCode op) {
       bool right = false, left = false;
       Pop(e, right);
       Pop(e, left);
-      result = Combine(op, left, right);
+      result = Compute(op, left, right);
       break;
     }
     case OpNot: {
       bool v = false;
       Pop(e, v);
-      result = !v;
+      result = Compute(OpNot, false, v);
       break;
     }
     case OpConstant: result = e.Ch == '1'; break;
@@ -116,32 +97,19 @@ void Disjunction(EvalContext& e) {
   if (!e.Ok) return;
   Conjunction(e);
   while (e.Ok && InSet(OrOps, e.Ch)) {
-    const OpCode op = e.Ch == '+' ? OpOr : OpXor;
+    const OpCode op = OperatorCode(e.Ch);
     NextChar(e);
     Conjunction(e);
     Apply(e, op);
   }
 }
 
-namespace {
-
-OpCode RelationCode(Char c) {
-  switch (c) {
-    case '=': return OpEqual;
-    case '#': return OpNotEqual;
-    case '>': return OpAtLeast;
-    default: return OpAtMost;  // '<'
-  }
-}
-
-}  // namespace
-
 // relation := disjunction [ ( "=" | "#" | ">" | "<" ) disjunction ]
 void Relation(EvalContext& e) {
   if (!e.Ok) return;
   Disjunction(e);
   if (!e.Ok || !InSet(RelationOps, e.Ch)) return;
-  const OpCode op = RelationCode(e.Ch);
+  const OpCode op = OperatorCode(e.Ch);
   NextChar(e);
   Disjunction(e);
   Apply(e, op);

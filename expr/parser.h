@@ -5,20 +5,7 @@
 #include <cstdint>
 
 #include "expr/context.h"
-
-// ORDER OPCODE
-enum OpCode : std::uint8_t {
-  OpEqual,
-  OpNotEqual,
-  OpAtLeast,
-  OpAtMost,
-  OpOr,
-  OpXor,
-  OpAnd,
-  OpNot,
-  OpConstant,
-  OpVariable,
-};
+#include "expr/operators.h"
 
 constexpr int StackSize = 100;
 

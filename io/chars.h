@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bitset>
+#include <string_view>
 
 using Char = unsigned char;
 
@@ -11,6 +12,12 @@ using Char = unsigned char;
 using CharSet = std::bitset<256>;
 
 inline bool InSet(const CharSet& set, Char c) { return set[c]; }
+
+inline CharSet MakeCharSet(std::string_view members) {
+  CharSet set;
+  for (const char c : members) set.set(Char(c));
+  return set;
+}
 
 constexpr int LineCapacity = 127;
 

@@ -45,9 +45,3 @@ void WaitForCR() {
   ShowText("\r\n");
   if (k == KeyCtrlC) StopRequested = true;
 }
-
-CharSet MakeKeySet(const char* members) {
-  CharSet set;
-  for (const char* p = members; *p; ++p) set.set(Char(*p));
-  return set;
-}

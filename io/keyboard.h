@@ -28,6 +28,3 @@ Char AskKey(const CharSet& keys);
 
 // Shows " Press CR:" and waits for Enter or Ctrl-C; Ctrl-C sets StopRequested.
 void WaitForCR();
-
-// Builds a key set from the letters of `members`.
-CharSet MakeKeySet(const char* members);

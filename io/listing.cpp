@@ -68,7 +68,7 @@ void CloseListing() {
 }
 
 void ListingMenu() {
-  static const CharSet keys = MakeKeySet("FMO") | MakeKeySet("P");
+  static const CharSet keys = MakeCharSet("FMO") | MakeCharSet("P");
   ShowText("\r\nLISTING : \r\n");
   ShowText("<P>rinter  ");
   ShowText("<F>ile  <O>ff  <M>enu : ");

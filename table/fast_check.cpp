@@ -31,6 +31,7 @@ Folded OrOf(bool nl, bool nr) {
   return {f.prim, !f.negated};
 }
 
+// ORDER OPCODE
 Folded Fold(OpCode op, bool nl, bool nr) {
   switch (op) {
     case OpEqual: return {Prim::Xor, nl == nr};
@@ -69,6 +70,7 @@ class Compiler {
     for (int j = 1; j <= e.VarCount; ++j) bitOf_[e.Vars[e.Order[j]] - 'a'] = std::uint8_t(j - 1);
   }
 
+  // ORDER OPCODE
   void Step(const PostfixStep& s) {
     switch (s.Op) {
       case OpConstant: operands_.push_back({false, ZeroLeaf, s.Ch == '1'}); return;
