@@ -82,7 +82,9 @@ class LineGenerator {
   static constexpr std::size_t kMaxLength = 127;  // the longest line a pipe passes whole
   static constexpr std::size_t kMaxValidLength = 120;  // room for a mutation
 
-  explicit LineGenerator(std::uint32_t seed) : rng_(seed) {}
+  // Lines over at most `maxLetters` different letters.
+  explicit LineGenerator(std::uint32_t seed, std::size_t maxLetters = kMaxLetters)
+      : rng_(seed), maxLetters_(maxLetters) {}
 
   // A valid line most of the time, otherwise a broken copy of one.
   GeneratedLine Next() {
@@ -90,14 +92,6 @@ class LineGenerator {
     if (Chance(0.15)) Break(line);
     if (Chance(0.04)) Widen(line);
     return line;
-  }
-
- private:
-  bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
-  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
-  template <typename T>
-  T Pick(std::initializer_list<T> choices) {
-    return choices.begin()[Uniform(0, int(choices.size()) - 1)];
   }
 
   GeneratedLine NextValid() {
@@ -116,10 +110,18 @@ class LineGenerator {
     }
   }
 
+ private:
+  bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+  template <typename T>
+  T Pick(std::initializer_list<T> choices) {
+    return choices.begin()[Uniform(0, int(choices.size()) - 1)];
+  }
+
   void PickLetters() {
     std::string all = "abcdefghijklmnopqrstuvwxyz";
     std::shuffle(all.begin(), all.end(), rng_);
-    subset_ = all.substr(0, std::size_t(Uniform(0, int(kMaxLetters))));
+    subset_ = all.substr(0, std::size_t(Uniform(0, int(maxLetters_))));
     next_ = 0;
   }
 
@@ -309,6 +311,7 @@ class LineGenerator {
   }
 
   std::mt19937 rng_;
+  std::size_t maxLetters_;
   std::string subset_;  // the letters of the line being built
   std::size_t next_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "evaluated_values.h"
+#include "random_session.h"
 #include "expr/parser.h"
 #include "table/fast_check.h"
 #include "table/layout.h"
@@ -61,76 +62,6 @@ std::string CompareWithEvaluate(std::string_view text, VectorWidth width) {
   return "";
 }
 
-// Random lines of the language over n letters, of at most 127 characters.
-class LineGenerator {
- public:
-  explicit LineGenerator(unsigned seed) : rng_(seed) {}
-
-  // A line over the given letters; `tautology` makes one that holds for
-  // every assignment.
-  std::string Line(std::string_view letters, bool tautology) {
-    for (;;) {
-      letters_ = letters;
-      std::string text;
-      if (tautology) {
-        const std::string d = Disjunction(2);
-        text = Pick(std::vector<std::string>{"(" + d + ")=(" + d + ")", "(" + d + ")+(" + d + ")'",
-                                             "(" + d + ")>(" + d + ")", Blanks() + "(" + d + ")'#" + d});
-      } else {
-        text = Relation();
-      }
-      if (Chance(2)) text += Blanks() + "?";
-      text += Blanks();
-      if (text.size() <= LineCapacity && text.find_first_not_of(" \t") != std::string::npos) return text;
-    }
-  }
-
- private:
-  bool Chance(int oneIn) { return std::uniform_int_distribution<int>(1, oneIn)(rng_) == 1; }
-  template <class T>
-  T Pick(const std::vector<T>& choices) {
-    return choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(rng_)];
-  }
-  std::string Blanks() { return Chance(4) ? Pick(std::vector<std::string>{" ", "  ", "\t", " \t "}) : ""; }
-
-  // relation := disjunction [ ( "=" | "#" | ">" | "<" ) disjunction ]
-  std::string Relation() {
-    std::string text = Disjunction(3);
-    if (Chance(3)) text += Blanks() + Pick(std::vector<std::string>{"=", "#", ">", "<"}) + Blanks() + Disjunction(3);
-    return text;
-  }
-
-  // disjunction := conjunction { ( "+" | "@" ) conjunction }
-  std::string Disjunction(int depth) {
-    std::string text = Conjunction(depth);
-    while (Chance(2)) text += Blanks() + Pick(std::vector<std::string>{"+", "@"}) + Blanks() + Conjunction(depth);
-    return text;
-  }
-
-  // conjunction := factor { [ "*" | "." ] factor }
-  std::string Conjunction(int depth) {
-    std::string text = Factor(depth);
-    while (Chance(2)) text += Blanks() + Pick(std::vector<std::string>{"*", ".", ""}) + Blanks() + Factor(depth);
-    return text;
-  }
-
-  // factor := ( "0" | "1" | letter | "(" disjunction ")" ) { "'" | "`" }
-  std::string Factor(int depth) {
-    std::string text;
-    if (depth > 0 && Chance(4))
-      text = std::string("(") + Blanks() + Disjunction(depth - 1) + Blanks() + ")";
-    else if (letters_.empty() || Chance(8))
-      text = Pick(std::vector<std::string>{"0", "1"});
-    else
-      text = std::string(1, Pick(std::vector<char>(letters_.begin(), letters_.end())));
-    while (Chance(3)) text += Blanks() + Pick(std::vector<std::string>{"'", "`"});
-    return text;
-  }
-
-  std::mt19937 rng_;
-  std::string_view letters_;
-};
-
 class FastCheck : public EngineTest, public ::testing::WithParamInterface<VectorWidth> {
  protected:
   void SetUp() override {
@@ -139,21 +70,11 @@ class FastCheck : public EngineTest, public ::testing::WithParamInterface<Vector
   }
 };
 
-// Mostly few letters; now and then up to 14, so that every assignment of
-// every line can be compared quickly.
-std::string RandomLetters(std::mt19937& rng) {
-  std::string all = "abcdefghijklmnopqrstuvwxyz";
-  std::shuffle(all.begin(), all.end(), rng);
-  const int n = std::uniform_int_distribution<int>(1, 60)(rng) == 1 ? std::uniform_int_distribution<int>(11, 14)(rng)
-                                                                      : std::uniform_int_distribution<int>(0, 10)(rng);
-  return all.substr(0, std::size_t(n));
-}
-
+// Up to 12 letters, so that every assignment of every line is compared.
 TEST_P(FastCheck, AgreesWithEvaluateOnGeneratedLines) {
-  LineGenerator generator(20261223);
-  std::mt19937 rng(7);
+  session::LineGenerator generator(20261223, 12);
   for (int i = 0; i < 3000; ++i) {
-    const std::string line = generator.Line(RandomLetters(rng), i % 3 == 0);
+    const std::string line = session::Listed(generator.NextValid().text);
     ASSERT_EQ(CompareWithEvaluate(line, GetParam()), "") << "line: " << line;
   }
 }
