@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "expected_text.h"
+#include "expr/context.h"
 
 namespace session {
 
@@ -28,7 +29,7 @@ struct GeneratedLine {
   bool assertion = false;
   std::vector<Node> tree;  // of a valid line
   int root = -1;
-  int error = 0;    // 1 to 7 for a broken line, 0 for a valid one
+  int error = 0;    // an ErrorCode for a broken line, 0 for a valid one
   int errorAt = 0;  // position (from 1) in text of the character under the caret
 
   // The value for assignment `number`, whose digits, most significant
@@ -275,34 +276,34 @@ class LineGenerator {
         const std::vector<int> marks = NonBlanks(text);
         const int at = marks[std::size_t(Uniform(0, int(marks.size()) - 1))];
         text[std::size_t(at) - 1] = Pick({'&', '2', '9', '$', '!', ',', ';', '[', '~', '%', '"', '\\'});
-        line.error = 7, line.errorAt = at;
+        line.error = InvalidChar, line.errorAt = at;
         break;
       }
       case 1:  // cut after an operator: the operand is missing at the end
         if (!cuts.empty()) {
           text.resize(std::size_t(cuts[std::size_t(Uniform(0, int(cuts.size()) - 1))]));
-          line.error = 2, line.errorAt = int(text.size());
+          line.error = SyntaxError, line.errorAt = int(text.size());
           break;
         }
         [[fallthrough]];
       case 2:  // a ")" without its "(" at the end, or after the "?"
         text += ')';
-        line.error = line.assertion ? 2 : 6, line.errorAt = int(text.size());
+        line.error = line.assertion ? SyntaxError : UnexpectedChar, line.errorAt = int(text.size());
         break;
       case 3:  // an operator where the first operand must stand
         text.insert(std::size_t(first) - 1, 1, Pick({'+', '@', '*', '.', '=', '#', '>', '<', ')', '\'', '`', '?'}));
-        line.error = 2, line.errorAt = first;
+        line.error = SyntaxError, line.errorAt = first;
         break;
       case 4:  // a "(" never closed: reported where the first disjunction ends
         text.insert(std::size_t(first) - 1, 1, '(');
         // (at the relation, else at the "?" or the end: the last character)
-        line.error = 1, line.errorAt = relation.empty() ? int(text.size()) : relation.front() + 1;
+        line.error = MissingParen, line.errorAt = relation.empty() ? int(text.size()) : relation.front() + 1;
         break;
       default: {  // a second relation: the parser stops at it
         const std::string more = relation.empty() ? "<1>0" : ">0";
         const std::size_t end = line.assertion ? text.size() - 1 : text.size();
         text.insert(end, more);
-        line.error = 6, line.errorAt = int(end + more.size()) - 1;
+        line.error = UnexpectedChar, line.errorAt = int(end + more.size()) - 1;
         break;
       }
     }

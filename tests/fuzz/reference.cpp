@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "expr/context.h"
+
 namespace reference {
 
 namespace {
@@ -21,10 +23,10 @@ class Parser {
   void Line() {
     Next();
     const int root = Relation();
-    if (ch_ != ' ' && ch_ != '?') Fail(6);
+    if (ch_ != ' ' && ch_ != '?') Fail(UnexpectedChar);
     const char terminator = ch_;
     Next();
-    if (ch_ != ' ') Fail(2);
+    if (ch_ != ' ') Fail(SyntaxError);
     out_.assertion = terminator == '?';
     out_.root = root;
   }
@@ -40,7 +42,7 @@ class Parser {
       return;
     }
     ch_ = line_[next_++];
-    if (!IsKnown(ch_)) Fail(7);
+    if (!IsKnown(ch_)) Fail(InvalidChar);
   }
 
   // The caret stands under the last character read.
@@ -63,9 +65,9 @@ class Parser {
     } else if (ch_ == '(') {
       Next();
       node = Disjunction();
-      if (out_.ok && ch_ != ')') Fail(1);
+      if (out_.ok && ch_ != ')') Fail(MissingParen);
     } else {
-      Fail(2);
+      Fail(SyntaxError);
     }
     Next();
     while (out_.ok && (ch_ == '\'' || ch_ == '`')) {

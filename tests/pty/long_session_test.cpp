@@ -197,7 +197,7 @@ TEST_F(LongSession, LinesCoverEveryAnswerAndWidth) {
     else if (Holds(line)) ++holding;
     else ++failing;
   }
-  for (const int error : {0, 1, 2, 6, 7}) EXPECT_GT(byError[std::size_t(error)], 10) << "error " << error;
+  for (const int error : {0, int(MissingParen), int(SyntaxError), int(UnexpectedChar), int(InvalidChar)}) EXPECT_GT(byError[std::size_t(error)], 10) << "error " << error;
   for (std::size_t n = 0; n <= 6; ++n) EXPECT_GT(byLetters[n], 10) << n << " letters";
   EXPECT_GT(longest, 10);
   EXPECT_GT(tables, 100);

@@ -1,5 +1,6 @@
 #include "expr/parser.h"
 #include "expr/scanner.h"
+#include "expected_text.h"
 #include "test_support.h"
 
 namespace {
@@ -72,8 +73,8 @@ std::string Report(int caretColumn, std::string_view message) {
 }
 
 TEST_F(RejectedLines, ShowCaretBellAndMessage) {
-  const std::string_view missingParen = "missing \")\" parentesis ", syntax = "syntax error           ",
-                         unexpected = "unexpexted character   ", invalid = "invalid character      ";
+  const std::string_view missingParen = expected::Messages[MissingParen], syntax = expected::Messages[SyntaxError],
+                         unexpected = expected::Messages[UnexpectedChar], invalid = expected::Messages[InvalidChar];
   struct Case {
     std::string_view line;
     std::string_view message;
@@ -110,7 +111,7 @@ TEST_F(RejectedLines, DeepestLineIsMissingParenNotStackFull) {
   for (int i = 0; i < 63; ++i) text += "a(";
   text += "a";
   ASSERT_EQ(text.size(), 127u);
-  EXPECT_EQ(EvaluateLine(text).screen, Report(4 + 127, "missing \")\" parentesis "));
+  EXPECT_EQ(EvaluateLine(text).screen, Report(4 + 127, expected::Messages[MissingParen]));
 }
 
 TEST_F(RejectedLines, StackGuardsReportOnce) {
