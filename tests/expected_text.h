@@ -1,6 +1,6 @@
 #pragma once
-// Expected screens shared by the tests of both builds: the help screen, and
-// truth-table pages built from the assignments themselves rather than by the
+// Expected screens shared by the tests of both builds: the main menu, the
+// help screen, the table of a+b, and truth-table pages built from the assignments themselves rather than by the
 // program's counter.
 
 #include <string>
@@ -50,6 +50,17 @@ inline constexpr std::string_view Messages[8] = {
 
 inline std::string Lines(std::initializer_list<std::string_view> lines) { return Lines<decltype(lines)>(lines); }
 
+// The main menu as written, up to the key: the title line with the listing
+// state, and the choice line.
+inline constexpr std::string_view Choice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
+inline std::string Title(std::string_view listing = "off") {
+  return "TALIX v4.2  Listing : " + std::string(listing) + "\r\n";
+}
+inline std::string Menu(std::string_view listing = "off") { return Title(listing) + std::string(Choice); }
+
+// The table of a+b, and of b+a: an empty line, six lines, an empty line.
+inline const std::string TableOfAPlusB = Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
+
 // The help screen as the terminal shows it, up to its pause.
 inline std::string HelpScreen() { return Lines(HelpLines) + " Press CR:"; }
 
@@ -63,19 +74,26 @@ inline std::string Bits(unsigned value, int width) {
 // blocks.
 inline const std::string ParityLine = "a@b@c@d@e@f@g@h";
 
-// Page `page` of its table: the digits of a b are the page, of c d the
+// Page `page` of the table of a line over the letters a to h whose value
+// for assignment n is value(n): the digits of a b are the page, of c d the
 // block, of e f g h the line.
-inline std::string ParityPage(unsigned page) {
+template <typename Value>
+std::string PageOfEight(unsigned page, Value value) {
   std::string text = Lines({"", "abcdefgh|S abcdefgh|S abcdefgh|S abcdefgh|S",
                             "--------+- --------+- --------+- --------+-"});
   for (unsigned row = 0; row < 16; ++row) {
     for (unsigned col = 0; col < 4; ++col) {
       const unsigned assignment = page << 6 | col << 4 | row;
-      text += Bits(assignment, 8) + "|" + char('0' + __builtin_parity(assignment));
+      text += Bits(assignment, 8) + "|" + char('0' + value(assignment));
       text += col < 3 ? " " : "\r\n";
     }
   }
   return text;
+}
+
+// Page `page` of the parity line's table.
+inline std::string ParityPage(unsigned page) {
+  return PageOfEight(page, [](unsigned n) { return __builtin_parity(n); });
 }
 
 }  // namespace expected

@@ -4,12 +4,9 @@
 // held to the same trees.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,13 +92,6 @@ std::string_view Tail(std::string_view text, std::size_t n) {
   return text.substr(text.size() - std::min(n, text.size()));
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Compares entry by entry and names the first few lines that differ.
 void ExpectEntries(const std::vector<std::string>& got, const std::vector<std::string>& want, const char* where) {
   ASSERT_EQ(got.size(), want.size()) << where << ": entries";
@@ -116,18 +106,10 @@ void ExpectEntries(const std::vector<std::string>& got, const std::vector<std::s
 
 class LongSession : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "long-session-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  testfiles::ScratchDirectory scratch_;
+  const fs::path& dir_ = scratch_.Path();
   const std::vector<GeneratedLine> lines_ = SessionLines();
 };
-
-const std::string kChoice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
 
 TEST_F(LongSession, ListingAndScreenHoldEveryLinesAnswer) {
   std::string keys = "lfsession.lst\ne";
@@ -141,10 +123,10 @@ TEST_F(LongSession, ListingAndScreenHoldEveryLinesAnswer) {
     listed.push_back(ListingEntry(line));
     shown.push_back(ScreenEntry(line));
   }
-  ExpectEntries(Entries(ReadFile(dir_ / "session.lst")), listed, "listing");
+  ExpectEntries(Entries(pty::ReadFile(dir_ / "session.lst")), listed, "listing");
 
-  const std::string titled = "TALIX v4.2  Listing : session.lst\r\n" + kChoice;
-  const std::string head = "TALIX v4.2  Listing : off\r\n" + kChoice + "L\r\n\r\nLISTING : \r\n" +
+  const std::string titled = expected::Menu("session.lst");
+  const std::string head = expected::Menu() + "L\r\n\r\nLISTING : \r\n" +
                            "<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : session.lst\r\n" + titled + "E\r\n";
   const std::string tail = "S : \r\n" + titled + "X\r\n";
   ASSERT_TRUE(run.output.starts_with(head)) << pty::Visible(run.output.substr(0, head.size() + 40));

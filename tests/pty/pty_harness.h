@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "test_files.h"
+
 namespace pty {
 
 using std::chrono::milliseconds;
@@ -101,22 +103,9 @@ PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& env
                   std::string_view input, const std::string& workingDirectory = "",
                   const ChildSetup& setup = {}, milliseconds patience = kPatience);
 
-// A fresh directory of the test's own under the temporary directory,
-// removed with all it holds at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, std::string_view text);
+using testfiles::ReadFile;
+using testfiles::ScratchDirectory;
+using testfiles::WriteFile;
 
 // The default environment with PATH leading to a stand-in lp in `bin` that
 // runs the shell commands `script`, or, for nullptr, to no lp at all.

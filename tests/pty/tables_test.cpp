@@ -15,7 +15,7 @@ using expected::Lines;
 using expected::ParityLine;
 using expected::ParityPage;
 
-const std::string Menu = "\x1b[H\x1b[2JTALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  E<x>it : ";
+const std::string Menu = "\x1b[H\x1b[2J" + expected::Menu();
 const std::string Pause = " Press CR:";
 const std::string Alphabet = "abcdefghijklmnopqrstuvwxyz";
 
@@ -49,7 +49,7 @@ class Tables : public testing::Test {
 };
 
 TEST_F(Tables, TableOfAPlusB) {
-  ExpectSession("a+b\r", "a+b\r\n" + Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""}));
+  ExpectSession("a+b\r", "a+b\r\n" + expected::TableOfAPlusB);
 }
 
 TEST_F(Tables, PagesWaitForEnter) {

@@ -8,14 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "io/echo.h"
 #include "io/io_check.h"
 #include "io/listing.h"
+#include "expected_text.h"
 #include "report_form.h"
+#include "test_files.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +33,7 @@ std::string Crlf(std::string_view text) {
 }
 
 std::string MainMenu(std::string_view state) {
-  return "[CLEAR]TALIX v4.2  Listing : " + std::string(state) + "\r\n<H>elp  <E>xpression  <L>ist  E<x>it : ";
+  return "[CLEAR]" + expected::Menu(state);
 }
 
 const std::string ListingMenuText = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>ff  <M>enu : ";
@@ -54,16 +54,8 @@ std::string Listed(char v) { return "S : " + std::string(1, v) + "\r\n" + OneVar
 // The screen of E, a line of one variable and its table, and Enter.
 std::string TableOf(char v) { return "E\r\n" + Listed(v) + "S : \r\n"; }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testfiles::ReadFile;
+using testfiles::WriteFile;
 
 class Listing : public ::testing::Test {
  protected:
@@ -119,21 +111,10 @@ TEST_F(Listing, SessionRecordsExpressionWorkByteForByte) {
       "x";
   EXPECT_EQ(script::RunProgram(keys), 0);
 
+  // "abcdefgh" holds at the last assignment only.
   std::string pages;
-  for (int page = 0; page < 4; ++page) {
-    pages += "\nabcdefgh|S abcdefgh|S abcdefgh|S abcdefgh|S\n"
-             "--------+- --------+- --------+- --------+-\n";
-    for (int row = 0; row < 16; ++row) {
-      for (int col = 0; col < 4; ++col) {
-        // Page digits a b, column digits c d, row digits e f g h.
-        const int n = page << 6 | col << 4 | row;
-        for (int bit = 7; bit >= 0; --bit) pages += char('0' + (n >> bit & 1));
-        pages += n == 255 ? "|1" : "|0";
-        pages += col < 3 ? " " : "\n";
-      }
-    }
-  }
-  pages += "\n";
+  for (unsigned page = 0; page < 4; ++page) pages += expected::PageOfEight(page, [](unsigned n) { return n == 255; });
+  pages += "\r\n";
   const std::string expected = Crlf(
       "S :   a + b\n"
       "\n"
@@ -144,8 +125,8 @@ TEST_F(Listing, SessionRecordsExpressionWorkByteForByte) {
       "10|1\n"
       "11|1\n"
       "\n"
-      "S : abcdefgh\n" +
-      pages +
+      "S : abcdefgh\n") +
+      pages + Crlf(
       "S : a + ) b\n"
       "        ^\n"
       "syntax error           \n"

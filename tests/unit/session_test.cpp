@@ -11,7 +11,7 @@ namespace {
 
 using expected::Lines;
 
-const std::string Menu = "[CLEAR]TALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  E<x>it : ";
+const std::string Menu = "[CLEAR]" + expected::Menu();
 const std::string Exit = Menu + "X\r\n";
 
 // The screen of: E, the given lines at "S : " with their output, an empty line, X.
@@ -52,13 +52,13 @@ TEST(Session, LowerCaseKeyOpensThePromptAndBlankLineEndsIt) {
 }
 
 TEST(Session, TableOfAPlusB) {
-  const std::string table = Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
+  const std::string& table = expected::TableOfAPlusB;
   EXPECT_EQ(RunKeys("ea+b\rb+a\r\rx"), 0);
   EXPECT_EQ(script::Screen(), ExpressionSession("a+b\r\n" + table + "S : b+a\r\n" + table));
 }
 
 TEST(Session, LineIsLowerCasedKeepingLeadingBlanks) {
-  const std::string table = Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
+  const std::string& table = expected::TableOfAPlusB;
   EXPECT_EQ(RunKeys("e  A + B  \r\rx"), 0);
   EXPECT_EQ(script::Screen(), ExpressionSession("  A + B  \r\n" + table));
 }
