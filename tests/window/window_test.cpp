@@ -8,12 +8,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "expected_text.h"
+#include "test_files.h"
 #include "x_session.h"
 
 namespace window_test {
@@ -32,10 +31,7 @@ const Key Enter = Press("Return");
 
 using Keys = std::vector<Key>;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testfiles::ReadFile;
 
 std::string ProgramPath() { return fs::canonical(TALIX_WINDOW).string(); }
 
@@ -50,9 +46,10 @@ std::string ScreenOf(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The main menu as the view shows it: without its trailing blanks.
 const std::vector<std::string> MainMenu = {
-    "TALIX v4.2  Listing : off",
-    "<H>elp  <E>xpression  <L>ist  E<x>it :",
+    expected::Title().substr(0, expected::Title().size() - 2),
+    std::string(expected::Choice.substr(0, expected::Choice.size() - 1)),
 };
 
 // What a listing holds for the line a, and the screen's end after it.
@@ -195,7 +192,7 @@ TEST_F(TalixWindow, RingsTheBellAndShowsNothingForIt) {
 TEST_F(TalixWindow, ShowsTheHelpScreenAndCtrlCReturnsToTheMenu) {
   Launch();
   Type({Text("h")});
-  std::vector<std::string> help = {"TALIX v4.2  Listing : off", "<H>elp  <E>xpression  <L>ist  E<x>it : H"};
+  std::vector<std::string> help = {MainMenu[0], MainMenu[1] + " H"};
   help.insert(help.end(), expected::HelpLines.begin(), expected::HelpLines.end());
   help.push_back(" Press CR:");
   EXPECT_EQ(CopyView(ScreenOf(help)), ScreenOf(help));
@@ -268,43 +265,33 @@ TEST_F(TalixWindow, CtrlBreakLeavesAnInactiveWindowUntilItIsClosed) {
   EXPECT_FALSE(server_.Exists(window_));
 }
 
-TEST_F(TalixWindow, ClosingTheWindowWhileItWaitsEndsWith255) {
+// Every way the program is ended from outside while it waits for a line:
+// the listing is closed first, complete, and the exit code is 255.
+struct WayOutCase {
+  std::string name;
+  void (*leave)(XServer& server, pid_t pid, Window window);
+};
+
+void PrintTo(const WayOutCase& c, std::ostream* os) { *os << c.name; }
+
+class WayOut : public TalixWindow, public testing::WithParamInterface<WayOutCase> {};
+
+TEST_P(WayOut, ClosesTheListingAndEndsWith255) {
   Launch();
   Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
   ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
-  server_.RequestClose(window_);
-  EXPECT_EQ(ExitCode(), 255);
-  EXPECT_EQ(Listing(), ListingOfA);
-  EXPECT_FALSE(server_.Exists(window_));
-}
-
-TEST_F(TalixWindow, AWindowDestroyedFromOutsideEndsTheProgram) {
-  Launch();
-  Type({Text("e")});
-  ASSERT_TRUE(EndsWith(CopyViewEndingWith(" E\nS :"), " E\nS :"));
-  server_.Destroy(window_);
-  EXPECT_EQ(ExitCode(), 255);
-}
-
-// A signal to end, or the display going away, ends the program like a
-// closed window: the listing is closed first, and the exit code is 255.
-TEST_F(TalixWindow, ATerminationSignalEndsWith255) {
-  Launch();
-  Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
-  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
-  kill(pid_, SIGTERM);
+  GetParam().leave(server_, pid_, window_);
   EXPECT_EQ(ExitCode(), 255);
   EXPECT_EQ(Listing(), ListingOfA);
 }
 
-TEST_F(TalixWindow, LosingTheDisplayEndsWith255) {
-  Launch();
-  Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
-  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
-  server_.Stop();
-  EXPECT_EQ(ExitCode(), 255);
-  EXPECT_EQ(Listing(), ListingOfA);
-}
+INSTANTIATE_TEST_SUITE_P(
+    TalixWindow, WayOut,
+    testing::Values(WayOutCase{"CloseRequest", [](XServer& x, pid_t, Window w) { x.RequestClose(w); }},
+                    WayOutCase{"DestroyedFromOutside", [](XServer& x, pid_t, Window w) { x.Destroy(w); }},
+                    WayOutCase{"TerminationSignal", [](XServer&, pid_t pid, Window) { kill(pid, SIGTERM); }},
+                    WayOutCase{"LostDisplay", [](XServer& x, pid_t, Window) { x.Stop(); }}),
+    [](const auto& info) { return info.param.name; });
 
 // A listing on /dev/full fails when it is closed at the end of the run:
 // the report comes in a modal box over the window, and the exit code is
