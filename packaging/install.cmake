@@ -45,14 +45,13 @@ set(CPACK_PACKAGE_NAME talix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The TALIX project <talix@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "truth tables and assertion checks of propositional logic")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"truth tables and assertion checks of propositional logic
- TALIX prints the complete truth table of an expression over the variables
- a to z, in pages that fit an 80 x 25 text screen, or answers whether an
- expression ending in ? holds for every assignment. A listing copies the
- work to a file or to the printer. talix runs in a terminal, talix-window
- in a window of its own; from a script, talix -e answers in its exit status
- and prints tables as text, CSV, Markdown or LaTeX.")
+set(CPACK_PACKAGE_DESCRIPTION
+"TALIX prints the complete truth table of an expression over the variables a
+to z, in pages that fit an 80 x 25 text screen, or answers whether an
+expression ending in ? holds for every assignment. A listing copies the work
+to a file or to the printer. talix runs in a terminal, talix-window in a
+window of its own; from a script, talix -e answers in its exit status and
+prints tables as text, CSV, Markdown or LaTeX.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
