@@ -76,8 +76,9 @@ std::string UnknownOption(char** argv) {
 }
 
 std::string MissingArgument(char** argv) {
-  if (optopt != 0 && optopt < AllRows) return std::string("option requires an argument -- '") + char(optopt) + "'";
-  return std::string("option '") + argv[optind - 1] + "' requires an argument";
+  const std::string given = argv[optind - 1];
+  if (given.rfind("--", 0) == 0) return "option '" + given + "' requires an argument";
+  return std::string("option requires an argument -- '") + char(optopt) + "'";
 }
 
 }  // namespace
