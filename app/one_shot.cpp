@@ -45,8 +45,10 @@ void StartOneShot() {
   ListingOn = true;
   ListingToStandardOutput = true;
   SetIoFailureHandler(StandardOutputFailed);
-  // A reader that has gone is a failed write with a message, not a silent death.
+  // A reader that has gone, or a file at its size limit, is a failed write
+  // with a message, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // The syntax test alone, with nothing written: the formats list an
