@@ -59,7 +59,7 @@ void MainMenu() {
   static const CharSet keys = MakeCharSet("EHLX");
   StopRequested = false;
   ClearScreen();
-  ShowText("TALIX v4.2  Listing : ");
+  ShowText("TALIX v" TALIX_VERSION "  Listing : ");
   ShowListingState();
   ShowText("<H>elp  <E>xpression  <L>ist  E<x>it : ");
   switch (AskKey(keys)) {

@@ -2,12 +2,15 @@
 
 #include "console/console.h"
 #include "io/io_check.h"
+#include "io/standard_output.h"
 
 bool ListingOn = false;
 bool ListingToPrinter = false;
 bool ListingOpen = false;
 LineBuffer ListingName;
 ListingStream ListingFile;
+bool ScreenOn = true;
+bool ListingToStandardOutput = false;
 
 namespace {
 
@@ -22,11 +25,17 @@ std::string_view TrimmedText(const LineBuffer& line) {
 }  // namespace
 
 void ShowText(std::string_view text, Place place) {
+  if (!ScreenOn) return;
   console::Write(text);
   CheckIo(place);
 }
 
 void ListText(std::string_view text, Place place) {
+  if (ListingToStandardOutput) {
+    StandardOutput.Write(text);
+    CheckIo(place);
+    return;
+  }
   ListingFile.Write(text);
   CheckIo(place);
   ListingFile.Flush();

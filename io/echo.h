@@ -17,6 +17,11 @@ extern bool ListingOpen;       // ListingFile is open
 extern LineBuffer ListingName; // the last file name entered
 extern ListingStream ListingFile;
 
+// One-shot use switches the screen side of every echo off and sends the
+// listing to standard output (io/standard_output.h) instead of ListingFile.
+extern bool ScreenOn;
+extern bool ListingToStandardOutput;
+
 using Place = CodePlace;
 
 // The screen only; a text without a line end is shown at once.

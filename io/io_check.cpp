@@ -11,6 +11,8 @@ int IoResult = 0;
 
 namespace {
 
+IoFailureHandler failureHandler = nullptr;
+
 // A fixed 16-bit number for a source file, from its base name.
 std::uint16_t SourceFileNumber(const char* path) {
   std::string_view name(path);
@@ -34,5 +36,8 @@ void CheckIo(CodePlace place) {
   if (IoResult == 0) return;
   const int number = IoResult;
   IoResult = 0;
+  if (failureHandler) failureHandler(RuntimeErrorReport(number, place), number);
   console::Fail(RuntimeErrorReport(number, place), number);
 }
+
+void SetIoFailureHandler(IoFailureHandler handler) { failureHandler = handler; }

@@ -3,6 +3,8 @@
 // stream. A stream operation leaves its outcome in IoResult; CheckIo ends the
 // program with the run-time error report when it is not 0.
 
+#include <string_view>
+
 // 0 after a successful operation, otherwise the error number 1 to 255.
 extern int IoResult;
 
@@ -19,3 +21,9 @@ struct CodePlace {
 };
 
 void CheckIo(CodePlace place = CodePlace::Current());
+
+// What a failed check calls with the report and the error number: the
+// console's Fail unless replaced (one-shot use has no console). The handler
+// must end the process.
+using IoFailureHandler = void (*)(std::string_view report, int number);
+void SetIoFailureHandler(IoFailureHandler handler);

@@ -8,6 +8,7 @@
 #include "io/io_check.h"
 
 bool StopRequested = false;
+bool PausesOn = true;
 
 Char ReadKeyCode() {
   int c = console::ReadKey();
@@ -39,6 +40,7 @@ Char AskKey(const CharSet& keys) {
 }
 
 void WaitForCR() {
+  if (!PausesOn) return;
   ShowText(" Press CR:");
   Char k = ReadKeyCode();
   while (k != KeyEnter && k != KeyCtrlC) k = ReadKeyCode();

@@ -27,4 +27,6 @@ void ReadLineBuffer(LineBuffer& line);
 Char AskKey(const CharSet& keys);
 
 // Shows " Press CR:" and waits for Enter or Ctrl-C; Ctrl-C sets StopRequested.
+// With PausesOn false (one-shot use) it returns at once, as after Enter.
 void WaitForCR();
+extern bool PausesOn;

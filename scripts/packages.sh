@@ -4,6 +4,9 @@
 
 RUN_PACKAGES="g++ cmake ninja-build"
 TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev"
+# The package checks (Install.DebianPackagePassesItsChecks): cpack's DEB with
+# dpkg-shlibdeps, lintian, desktop-file-validate, groff and man.
+TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils groff-base man-db"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {

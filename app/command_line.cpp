@@ -1,0 +1,110 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/main_menu.h"
+#include "app/one_shot.h"
+#include "io/standard_output.h"
+
+#ifndef TALIX_VERSION
+#error "TALIX_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+namespace {
+
+constexpr int UsageError = 2;
+
+// Long options without a short form.
+enum LongOnly : int { AllRows = 256, Format };
+
+constexpr option Options[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"expression", required_argument, nullptr, 'e'},
+    {"all-rows", no_argument, nullptr, AllRows},
+    {"format", required_argument, nullptr, Format},
+    {nullptr, 0, nullptr, 0},
+};
+
+// ':' first: a missing argument is told apart from an unknown option.
+constexpr const char* ShortOptions = ":hVe:";
+
+void PrintUsage(const ProgramInfo& program) {
+  const char* name = program.name.data();
+  std::printf(
+      "Usage: %s [OPTION]...\n"
+      "%s\n"
+      "With no option it runs interactively; with -e it works the expressions given\n"
+      "and writes their listing text to standard output.\n"
+      "\n"
+      "  -e, --expression=EXPRESSION  work EXPRESSION (may be repeated): its table,\n"
+      "                               its answer if it ends in ?, or its error report\n"
+      "      --all-rows               after \"false\", the whole table, not only the\n"
+      "                               first false row\n"
+      "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+      "  -h, --help                   show this help and exit\n"
+      "  -V, --version                show the version and exit\n"
+      "\n"
+      "Exit status with -e: 0 tables and true assertions, 1 a false assertion,\n"
+      "2 an error in an expression or on the command line.\n"
+      "See %s(1) for the keys, the expression language and the listing.\n",
+      name, std::string(program.summary).c_str(), name);
+}
+
+int Complain(const ProgramInfo& program, const std::string& complaint) {
+  const char* name = program.name.data();
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name, complaint.c_str(), name);
+  return UsageError;
+}
+
+// 0, or a message and the error number as for a one-shot run's output.
+int FinishStandardOutput(const ProgramInfo& program) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "%s: standard output: %s\n", program.name.data(), std::strerror(error));
+  return StandardOutputErrorNumber(error);
+}
+
+std::string UnknownOption(char** argv) {
+  if (optopt != 0) return std::string("invalid option -- '") + char(optopt) + "'";
+  return std::string("unrecognized option '") + argv[optind - 1] + "'";
+}
+
+std::string MissingArgument(char** argv) {
+  const std::string given = argv[optind - 1];
+  if (given.rfind("--", 0) == 0) return "option '" + given + "' requires an argument";
+  return std::string("option requires an argument -- '") + char(optopt) + "'";
+}
+
+}  // namespace
+
+int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
+  OneShotRequest request;
+  request.program = program.name;
+  bool oneShotOption = false;  // --all-rows or --format, which need -e
+  opterr = 0;                  // the messages are ours, under the program's own name
+  for (int c; (c = getopt_long(argc, argv, ShortOptions, Options, nullptr)) != -1;) {
+    switch (c) {
+      case 'h': PrintUsage(program); return FinishStandardOutput(program);
+      case 'V': std::printf("%s %s\n", program.name.data(), TALIX_VERSION); return FinishStandardOutput(program);
+      case 'e': request.expressions.emplace_back(optarg); break;
+      case AllRows: request.allRows = oneShotOption = true; break;
+      case Format:
+        oneShotOption = true;
+        if (!FormatNamed(optarg, request.format))
+          return Complain(program, std::string("unknown format '") + optarg + "' (text, csv, markdown or latex)");
+        break;
+      case ':': return Complain(program, MissingArgument(argv));
+      default: return Complain(program, UnknownOption(argv));
+    }
+  }
+  if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
+  if (!request.expressions.empty()) return RunOneShot(request);
+  if (oneShotOption) return Complain(program, "--all-rows and --format need -e EXPRESSION");
+  RunTalix();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The command line of both programs: no arguments runs the interactive
+// program; options give the usage, the version, or a one-shot run.
+
+#include <string_view>
+
+// What tells the two builds apart on their command line.
+struct ProgramInfo {
+  std::string_view name;     // "talix" or "talix-window", for every message
+  std::string_view summary;  // the usage text's one line about the program
+};
+
+// Parses the arguments before anything touches the console, then runs what
+// they ask for. Returns the exit status, unless the run ends the process.
+int RunCommandLine(const ProgramInfo& program, int argc, char** argv);

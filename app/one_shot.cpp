@@ -1,0 +1,133 @@
+#include "app/one_shot.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "expr/context.h"
+#include "expr/parser.h"
+#include "io/echo.h"
+#include "io/keyboard.h"
+#include "io/standard_output.h"
+#include "table/fast_check.h"
+#include "table/first_false.h"
+#include "table/layout.h"
+#include "table/truth_table.h"
+#include "table/variables.h"
+
+namespace {
+
+// The exit statuses, in rising order of weight: the run ends with the heaviest.
+enum Outcome : int { Answered = 0, FalseAssertion = 1, Failed = 2 };
+
+std::string_view programName = "talix";
+bool listedAny = false;  // some expression's output is on standard output
+
+// Standard output first, so that the message stands after what it is about.
+void Complain(const std::string& text) {
+  StandardOutput.Flush();
+  CheckIo();
+  std::fprintf(stderr, "%.*s: %s\n", int(programName.size()), programName.data(), text.c_str());
+}
+
+void StandardOutputFailed(std::string_view, int number) {
+  std::fprintf(stderr, "%.*s: standard output: %s\n", int(programName.size()), programName.data(),
+               std::strerror(StandardOutput.LastError()));
+  std::_Exit(number);
+}
+
+void StartOneShot() {
+  InitTables();
+  ScreenOn = false;
+  PausesOn = false;
+  ListingOn = true;
+  ListingToStandardOutput = true;
+  SetIoFailureHandler(StandardOutputFailed);
+  // A reader that has gone, or a file at its size limit, is a failed write
+  // with a message, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The syntax test alone, with nothing written: the formats list an
+// expression line only when its error report needs it.
+bool PassesSyntaxTest(const LineBuffer& line, int len) {
+  ListingOn = false;
+  EvalContext e(line, len);
+  CollectVariables(e);
+  ListingOn = true;
+  return e.Ok;
+}
+
+// After "false": the whole table, or the header and the first false row.
+void PrintCounterexample(EvalContext& e, std::int64_t n, const OneShotRequest& request) {
+  if (request.allRows) {
+    CollectVariables(e);
+    PrintTableIn(e, request.format);
+    return;
+  }
+  SetAssignment(e, n);
+  Evaluate(e, e.Result);
+  PrintRowIn(e, request.format);
+}
+
+// ProcessExpression's steps, with the answer kept for the exit status.
+Outcome Work(const LineBuffer& line, int len, const OneShotRequest& request) {
+  EvalContext e(line, len);
+  CollectVariables(e);
+  if (!e.Ok) return Failed;
+  LayoutTable(e);
+  CountInFormatOrder(e, request.format);
+  if (e.Ch == ' ') {
+    PrintTableIn(e, request.format);
+    return Answered;
+  }
+  const std::int64_t n = FirstFalseAssignment(CompileLine(e), WidestSupported());
+  if (n < 0) {
+    ShowAndListLine("true");
+    return Answered;
+  }
+  ShowAndListLine("false");
+  PrintCounterexample(e, n, request);
+  return FalseAssertion;
+}
+
+// One expression as the expression prompt takes a line: lower-cased,
+// blanks kept, listed behind "S : " in the text format.
+Outcome OneExpression(const std::string& text, const OneShotRequest& request) {
+  if (text.size() > std::size_t(LineCapacity)) {
+    Complain("expression of " + std::to_string(text.size()) + " characters refused: at most " +
+             std::to_string(LineCapacity));
+    return Failed;
+  }
+  LineBuffer line;
+  std::copy(text.begin(), text.end(), line.chars.begin());
+  const int len = TrimmedLength(line);
+  if (len == 0) {
+    Complain("empty expression refused");
+    return Failed;
+  }
+  LowCaseLine(line);
+  const bool textFormat = request.format == TableFormat::Text;
+  if (!textFormat && listedAny) ListText("\r\n");  // keeps the tables of one stream apart
+  listedAny = true;
+  if (textFormat || !PassesSyntaxTest(line, len)) {
+    ListText("S : ");
+    ListLine(line);
+  }
+  return Work(line, len, request);
+}
+
+}  // namespace
+
+int RunOneShot(const OneShotRequest& request) {
+  programName = request.program;
+  StartOneShot();
+  Outcome worst = Answered;
+  for (const std::string& text : request.expressions) worst = std::max(worst, OneExpression(text, request));
+  StandardOutput.Flush();
+  CheckIo();
+  return worst;
+}

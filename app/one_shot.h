@@ -1,0 +1,22 @@
+#pragma once
+// One-shot use from a script: expressions from the command line, their
+// listing text on standard output, the answer in the exit status.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table_formats.h"
+
+struct OneShotRequest {
+  std::string_view program;  // for messages on standard error
+  std::vector<std::string> expressions;
+  TableFormat format = TableFormat::Text;
+  bool allRows = false;  // the whole table after "false", not only its first false row
+};
+
+// Exit status: 0 when every expression gave a table or a true assertion, 1
+// when an assertion was false, 2 when an expression had an error or was
+// refused. A failed write to standard output ends the process with a message
+// and the error number.
+int RunOneShot(const OneShotRequest& request);

@@ -1,0 +1,64 @@
+# Install rules and the Debian package. `cmake --install` puts the programs
+# into bin, the man pages into man1, the README and the package's copyright
+# and changelog into doc; the window build's launcher and icon only where
+# GTK 3 was found.
+
+set(TALIX_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# Man pages and the changelog go compressed, without a time stamp, as Debian
+# wants them.
+function(talix_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND gzip -9nc ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+
+set(TALIX_MAN_PAGES talix)
+if(TARGET talix-window)
+  list(APPEND TALIX_MAN_PAGES talix-window)
+endif()
+set(TALIX_GZIPPED)
+foreach(page IN LISTS TALIX_MAN_PAGES)
+  talix_gzip(${PROJECT_SOURCE_DIR}/man/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
+  list(APPEND TALIX_GZIPPED ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
+endforeach()
+talix_gzip(${TALIX_PACKAGING_DIR}/changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man ${PROJECT_BINARY_DIR}/doc)
+add_custom_target(talix_install_data ALL DEPENDS ${TALIX_GZIPPED} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+
+if(TARGET talix)
+  install(TARGETS talix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES ${TALIX_GZIPPED} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${TALIX_PACKAGING_DIR}/copyright
+              ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(TARGET talix-window)
+  install(TARGETS talix-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${TALIX_PACKAGING_DIR}/talix-window.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${TALIX_PACKAGING_DIR}/talix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# The Debian package, built from the same rules: cpack --config CPackConfig.cmake
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME talix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "The TALIX project <talix@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "truth tables and assertion checks of propositional logic")
+set(CPACK_PACKAGE_DESCRIPTION
+"TALIX prints the complete truth table of an expression over the variables a
+to z, in pages that fit an 80 x 25 text screen, or answers whether an
+expression ending in ? holds for every assignment. A listing copies the work
+to a file or to the printer. talix runs in a terminal, talix-window in a
+window of its own; from a script, talix -e answers in its exit status and
+prints tables as text, CSV, Markdown or LaTeX.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)

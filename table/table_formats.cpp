@@ -1,0 +1,120 @@
+#include "table/table_formats.h"
+
+#include <string>
+
+#include "expr/parser.h"
+#include "io/echo.h"
+#include "table/truth_table.h"
+#include "table/variables.h"
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+
+// To the screen and, while the listing is on, to the listing, in one piece.
+void EchoPiece(std::string_view text) {
+  ShowText(text);
+  if (ListingOn) ListText(text);
+}
+
+// The variables in the header's order: alphabetical, Vars[VarCount] first.
+template <class Each>
+void ForEachColumn(const EvalContext& e, Each each) {
+  for (int k = e.VarCount; k >= 1; --k) each(e.Vars[k]);
+}
+
+// Cells joined by `between`, framed by `open` and `close`, and a line end.
+template <class Cell>
+std::string Line(const EvalContext& e, Cell cell, std::string_view last, std::string_view open,
+                 std::string_view between, std::string_view close) {
+  std::string line(open);
+  ForEachColumn(e, [&](Char letter) {
+    line += cell(letter);
+    line += between;
+  });
+  return line.append(last).append(close).append(LineEnd);
+}
+
+std::string Letter(Char c) { return std::string(1, char(c)); }
+
+std::string Header(const EvalContext& e, TableFormat format) {
+  switch (format) {
+    case TableFormat::Text:
+      return std::string(LineEnd) + Line(e, Letter, "|S", "", "", "") +
+             std::string(std::size_t(e.VarCount), '-') + "+-" + std::string(LineEnd);
+    case TableFormat::Csv: return Line(e, Letter, "S", "", ",", "");
+    case TableFormat::Markdown:
+      return Line(e, Letter, "S", "| ", " | ", " |") +
+             Line(e, [](Char) { return std::string("---"); }, "---", "|", "|", "|");
+    case TableFormat::Latex:
+      return "\\begin{tabular}{" + std::string(std::size_t(e.VarCount), 'c') + "|c}" + std::string(LineEnd) +
+             Line(e, [](Char c) { return "$" + Letter(c) + "$"; }, "$S$", "", " & ", " \\\\") + "\\hline" +
+             std::string(LineEnd);
+  }
+  return "";
+}
+
+std::string Row(const EvalContext& e, TableFormat format) {
+  const auto digit = [&](Char letter) { return Letter(BitChar(ValueOf(e, letter))); };
+  const std::string result = Letter(BitChar(e.Result));
+  switch (format) {
+    case TableFormat::Text: return Line(e, digit, "|" + result, "", "", "");
+    case TableFormat::Csv: return Line(e, digit, result, "", ",", "");
+    case TableFormat::Markdown: return Line(e, digit, result, "| ", " | ", " |");
+    case TableFormat::Latex: return Line(e, digit, result, "", " & ", " \\\\");
+  }
+  return "";
+}
+
+std::string Footer(TableFormat format) {
+  switch (format) {
+    case TableFormat::Text: return std::string(LineEnd);
+    case TableFormat::Csv:
+    case TableFormat::Markdown: return "";
+    case TableFormat::Latex: return "\\end{tabular}" + std::string(LineEnd);
+  }
+  return "";
+}
+
+}  // namespace
+
+bool FormatNamed(std::string_view name, TableFormat& format) {
+  constexpr std::pair<std::string_view, TableFormat> Names[] = {
+      {"text", TableFormat::Text},
+      {"csv", TableFormat::Csv},
+      {"markdown", TableFormat::Markdown},
+      {"latex", TableFormat::Latex},
+  };
+  for (const auto& [known, value] : Names)
+    if (name == known) {
+      format = value;
+      return true;
+    }
+  return false;
+}
+
+void CountInFormatOrder(EvalContext& e, TableFormat format) {
+  if (format == TableFormat::Text) return;
+  for (int j = 1; j <= e.VarCount; ++j) e.Order[j] = std::int8_t(j);
+}
+
+void PrintTableIn(EvalContext& e, TableFormat format) {
+  if (format == TableFormat::Text) {
+    PrintTable(e);
+    return;
+  }
+  EchoPiece(Header(e, format));
+  e.Done = false;
+  while (!e.Done && e.Ok) {
+    EchoPiece(Row(e, format));
+    NextAssignment(e);
+    Evaluate(e, e.Result);
+  }
+  EchoPiece(Footer(format));
+}
+
+void PrintRowIn(const EvalContext& e, TableFormat format) {
+  EchoPiece(Header(e, format));
+  EchoPiece(Row(e, format));
+  EchoPiece(Footer(format));
+}

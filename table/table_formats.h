@@ -1,0 +1,27 @@
+#pragma once
+// A truth table in the formats a document takes: text as the listing has
+// it, RFC 4180 CSV, a GitHub-flavoured Markdown table, a LaTeX tabular. One
+// row per assignment, a column per variable in alphabetical order, then S.
+
+#include <cstdint>
+#include <string_view>
+
+#include "expr/context.h"
+
+enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex };
+
+// "text", "csv", "markdown" or "latex"; false for any other name.
+bool FormatNamed(std::string_view name, TableFormat& format);
+
+// The formats other than Text count the way a one-block table reads, the
+// last letter fastest, whatever the screen layout. REQUIRES: LayoutTable has
+// run; before CompileLine, so that assignment numbers follow this order.
+void CountInFormatOrder(EvalContext& e, TableFormat format);
+
+// The whole table from the assignment Value holds; Text is PrintTable's
+// table, pauses and all. REQUIRES: CollectVariables and LayoutTable have run.
+void PrintTableIn(EvalContext& e, TableFormat format);
+
+// The table's header and the one row of the assignment Value holds, with
+// its value in Result.
+void PrintRowIn(const EvalContext& e, TableFormat format);

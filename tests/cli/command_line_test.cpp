@@ -1,0 +1,139 @@
+// The command line of both programs on the real binaries: what each
+// argument list writes to standard output and error, and the exit status.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+struct Program {
+  std::string path;
+  std::string name;
+  std::string summary;
+};
+
+std::vector<Program> Programs() {
+  std::vector<Program> programs{
+      {TALIX_BINARY, "talix", "Truth tables and assertion checks of propositional logic, in a terminal."}};
+#ifdef TALIX_WINDOW
+  programs.push_back({TALIX_WINDOW, "talix-window",
+                      "Truth tables and assertion checks of propositional logic, in a window."});
+#endif
+  return programs;
+}
+
+std::string Usage(const Program& p) {
+  return "Usage: " + p.name + " [OPTION]...\n" + p.summary +
+         "\n"
+         "With no option it runs interactively; with -e it works the expressions given\n"
+         "and writes their listing text to standard output.\n"
+         "\n"
+         "  -e, --expression=EXPRESSION  work EXPRESSION (may be repeated): its table,\n"
+         "                               its answer if it ends in ?, or its error report\n"
+         "      --all-rows               after \"false\", the whole table, not only the\n"
+         "                               first false row\n"
+         "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+         "  -h, --help                   show this help and exit\n"
+         "  -V, --version                show the version and exit\n"
+         "\n"
+         "Exit status with -e: 0 tables and true assertions, 1 a false assertion,\n"
+         "2 an error in an expression or on the command line.\n"
+         "See " +
+         p.name + "(1) for the keys, the expression language and the listing.\n";
+}
+
+struct Case {
+  std::vector<std::string> args;
+  std::string out;  // "@usage" for the usage text
+  std::string err;  // "%" stands for the program's name
+  int status;
+};
+
+std::string Expand(const std::string& text, const Program& p) {
+  if (text == "@usage") return Usage(p);
+  std::string expanded;
+  for (const char c : text) c == '%' ? expanded += p.name : expanded += c;
+  return expanded;
+}
+
+const std::vector<Case> Cases = {
+    {{"--help"}, "@usage", "", 0},
+    {{"-h"}, "@usage", "", 0},
+    {{"--he"}, "@usage", "", 0},  // a long option may be shortened while it stays unique
+    {{"--version"}, "% 4.2\n", "", 0},
+    {{"-V"}, "% 4.2\n", "", 0},
+    {{"-e", "a+b", "--help"}, "@usage", "", 0},
+    {{"--bogus"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
+    {{"-x"}, "", "%: invalid option -- 'x'\nTry '% --help' for more information.\n", 2},
+    {{"stray"}, "", "%: unexpected argument 'stray'\nTry '% --help' for more information.\n", 2},
+    {{"-e", "a", "stray"}, "", "%: unexpected argument 'stray'\nTry '% --help' for more information.\n", 2},
+    {{"-e"}, "", "%: option requires an argument -- 'e'\nTry '% --help' for more information.\n", 2},
+    {{"--expression"}, "", "%: option '--expression' requires an argument\nTry '% --help' for more information.\n", 2},
+    {{"--format"}, "", "%: option '--format' requires an argument\nTry '% --help' for more information.\n", 2},
+    {{"--format=xml", "-e", "a"},
+     "",
+     "%: unknown format 'xml' (text, csv, markdown or latex)\nTry '% --help' for more information.\n",
+     2},
+    {{"--all-rows"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--format=csv"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--version", "--bogus"}, "% 4.2\n", "", 0},
+    {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
+    {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},
+    {{"--expression=a+b", "--format=csv"}, "a,b,S\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},
+};
+
+// Neither the usage, the version, a complaint nor a one-shot run may need a
+// display or change the terminal's mode: DISPLAY is unset and standard input
+// is a terminal.
+TEST(CommandLine, EveryCaseOnEveryProgram) {
+  cli::Setup setup{cli::PlainEnvironment()};
+  setup.inputIsTerminal = true;
+  for (const Program& p : Programs())
+    for (const Case& c : Cases) {
+      std::string shown = p.name;
+      for (const std::string& a : c.args) shown += " " + a;
+      const cli::Run run = cli::RunProgram(p.path, c.args, setup);
+      EXPECT_EQ(run.out, Expand(c.out, p)) << shown;
+      EXPECT_EQ(run.err, Expand(c.err, p)) << shown;
+      EXPECT_EQ(run.status, c.status) << shown;
+      EXPECT_TRUE(run.modeKept) << shown;
+    }
+}
+
+TEST(CommandLine, WindowBuildWithoutArgumentsStillNeedsItsDisplay) {
+#ifdef TALIX_WINDOW
+  const cli::Run run = cli::RunProgram(TALIX_WINDOW, {}, {cli::PlainEnvironment()});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "talix-window: cannot open the display\n");
+  EXPECT_EQ(run.status, 1);
+#else
+  GTEST_SKIP() << "talix-window is not built here (no GTK 3)";
+#endif
+}
+
+// Without arguments the interactive program starts as before: from a file
+// of keys, the main menu and the exit key.
+TEST(CommandLine, NoArgumentsRunsTheInteractiveProgram) {
+  const cli::Run run = cli::RunProgram("/bin/sh", {"-c", std::string("printf x | ") + TALIX_BINARY},
+                                       {cli::PlainEnvironment()});
+  EXPECT_EQ(run.out, "TALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  E<x>it : X\r\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(CommandLine, FailedWriteOfTheUsageIsAnError) {
+  cli::Setup setup{cli::PlainEnvironment()};
+  setup.output = cli::Output::DevFull;
+  for (const Program& p : Programs())
+    for (const char* option : {"--help", "--version"}) {
+      const cli::Run run = cli::RunProgram(p.path, {option}, setup);
+      EXPECT_EQ(run.err, p.name + ": standard output: No space left on device\n") << option;
+      EXPECT_EQ(run.status, 101) << option;
+    }
+}
+
+}  // namespace

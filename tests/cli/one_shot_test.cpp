@@ -1,0 +1,228 @@
+// One-shot use on the real talix: the same text as the interactive
+// listing, the counterexample, the formats, refused expressions and failed
+// writes to standard output.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string Alphabet = "abcdefghijklmnopqrstuvwxyz";
+
+cli::Run OneShot(const std::vector<std::string>& args, cli::Output output = cli::Output::Pipe) {
+  cli::Setup setup{cli::PlainEnvironment()};
+  setup.output = output;
+  return cli::RunProgram(TALIX_BINARY, args, setup);
+}
+
+std::vector<std::string> Expressions(const std::vector<std::string>& lines) {
+  std::vector<std::string> args;
+  for (const std::string& line : lines) args.insert(args.end(), {"-e", line});
+  return args;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The listing file the interactive talix writes for `lines`, typed from a
+// file of keys; `pauses` Enter keys follow each line for its pages.
+std::string InteractiveListing(const std::vector<std::pair<std::string, int>>& lines) {
+  char pattern[] = "/tmp/talix-cli-XXXXXX";
+  const std::filesystem::path dir = ::mkdtemp(pattern);
+  const std::filesystem::path listing = dir / "listing.txt";
+  std::string keys = "lf" + listing.string() + "\ne";
+  for (const auto& [line, pauses] : lines) keys += line + "\n" + std::string(std::size_t(pauses), '\n');
+  keys += "\nx";
+  std::ofstream(dir / "keys") << keys;
+  const cli::Run run = cli::RunProgram(
+      "/bin/sh", {"-c", std::string(TALIX_BINARY) + " < '" + (dir / "keys").string() + "' > /dev/null"},
+      {cli::PlainEnvironment()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::stringstream text;
+  text << std::ifstream(listing, std::ios::binary).rdbuf();
+  std::filesystem::remove_all(dir);
+  return text.str();
+}
+
+// Tables of one and of four pages, an upper-case line with blanks around
+// it, true and false assertions (the whole table with --all-rows), errors.
+const std::vector<std::pair<std::string, int>> ListedLines = {
+    {"a+b", 0},      {"  A * B  ", 0}, {"a@b@c@d@e@f@g@h", 3}, {"abcde", 0},
+    {"a+1?", 0},     {"ab?", 0},       {"(a@b@c@d@e@f@g@h)'?", 3}, {"1", 0},
+    {"0?", 0},       {"a+(b", 0},      {"a$b", 0},             {"x#y=z", 0},
+};
+
+TEST(OneShot, WritesTheInteractiveListingWithUnixLineEnds) {
+  const std::string listing = InteractiveListing(ListedLines);
+  ASSERT_NE(listing.find("S : a+b\r\n"), std::string::npos) << listing;
+  std::vector<std::string> lines;
+  for (const auto& [line, pauses] : ListedLines) lines.push_back(line);
+  std::vector<std::string> args = Expressions(lines);
+  args.push_back("--all-rows");
+  const cli::Run run = OneShot(args);
+  EXPECT_EQ(run.out, cli::UnixText(listing));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 2);  // the errors of the last three lines
+}
+
+struct Answer {
+  std::vector<std::string> args;
+  std::string out;
+  int status;
+};
+
+// After "false" the table's two header lines and the first false row in
+// the table's order: the parity line's table counts d first (its first
+// column variable), a format's rows count h first.
+TEST(OneShot, GivesTheCounterexampleAndTheAnswerInItsStatus) {
+  const std::vector<Answer> answers = {
+      {{"-e", "a+1?"}, "S : a+1?\ntrue\n", 0},
+      {{"-e", "ab?"}, "S : ab?\nfalse\n\nab|S\n--+-\n00|0\n\n", 1},
+      {{"-e", "a+b'?"}, "S : a+b'?\nfalse\n\nab|S\n--+-\n01|0\n\n", 1},
+      {{"-e", "0?"}, "S : 0?\nfalse\n\n|S\n+-\n|0\n\n", 1},
+      {{"-e", "a*b+c*d*e > e?"}, "S : a*b+c*d*e > e?\nfalse\n\nabcde|S\n-----+-\n00001|0\n\n", 1},
+      {{"-e", "(a@b@c@d@e@f@g@h)'?"},
+       "S : (a@b@c@d@e@f@g@h)'?\nfalse\n\nabcdefgh|S\n--------+-\n00010000|0\n\n", 1},
+      {{"--format=csv", "-e", "(a@b@c@d@e@f@g@h)'?"}, "false\na,b,c,d,e,f,g,h,S\n0,0,0,0,0,0,0,1,0\n", 1},
+      {{"-e", "a?", "-e", "a+1?"}, "S : a?\nfalse\n\na|S\n-+-\n0|0\n\nS : a+1?\ntrue\n", 1},
+      {{"-e", "a?", "-e", "a+"}, "S : a?\nfalse\n\na|S\n-+-\n0|0\n\nS : a+\n     ^\nsyntax error           \n", 2},
+  };
+  for (const Answer& a : answers) {
+    const cli::Run run = OneShot(a.args);
+    EXPECT_EQ(run.out, a.out) << a.args[1];
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, a.status) << a.args[1];
+  }
+}
+
+// Lines over all 26 letters false at a single assignment: the last one
+// counted, the first, one in the middle (a alone true).
+TEST(OneShot, FindsTheOnlyFalseRowOfTwentySixVariables) {
+  std::string minterm = "(a";
+  for (const char c : Alphabet.substr(1)) (minterm += c) += '\'';
+  std::string any;
+  for (const char c : Alphabet) (any += c) += '+';
+  any.pop_back();
+  const std::string header = Alphabet + "|S\n" + std::string(26, '-') + "+-\n";
+  const std::vector<Answer> answers = {
+      {{"-e", "(" + Alphabet + ")'?"}, std::string(26, '1') + "|0", 1},
+      {{"-e", any + "?"}, std::string(26, '0') + "|0", 1},
+      {{"-e", minterm + ")'?"}, "1" + std::string(25, '0') + "|0", 1},
+  };
+  for (const Answer& a : answers) {
+    const cli::Run run = OneShot(a.args);
+    EXPECT_EQ(run.out, "S : " + a.args[1] + "\nfalse\n\n" + header + a.out + "\n\n");
+    EXPECT_EQ(run.status, a.status);
+  }
+}
+
+TEST(OneShot, WritesEachFormatWhole) {
+  const std::vector<std::string> lines = Expressions({"a>b", "ab?", "a+1?", "a+"});
+  const std::string error = "S : a+\n     ^\nsyntax error           \n";
+  const std::vector<Answer> answers = {
+      {{"--format=text"},
+       "S : a>b\n\nab|S\n--+-\n00|1\n01|0\n10|1\n11|1\n\nS : ab?\nfalse\n\nab|S\n--+-\n00|0\n\nS : a+1?\ntrue\n" + error,
+       2},
+      {{"--format=csv"}, "a,b,S\n0,0,1\n0,1,0\n1,0,1\n1,1,1\n\nfalse\na,b,S\n0,0,0\n\ntrue\n\n" + error, 2},
+      {{"--format=markdown"},
+       "| a | b | S |\n|---|---|---|\n| 0 | 0 | 1 |\n| 0 | 1 | 0 |\n| 1 | 0 | 1 |\n| 1 | 1 | 1 |\n\n"
+       "false\n| a | b | S |\n|---|---|---|\n| 0 | 0 | 0 |\n\ntrue\n\n" + error,
+       2},
+      {{"--format=latex"},
+       "\\begin{tabular}{cc|c}\n$a$ & $b$ & $S$ \\\\\n\\hline\n0 & 0 & 1 \\\\\n0 & 1 & 0 \\\\\n1 & 0 & 1 \\\\\n"
+       "1 & 1 & 1 \\\\\n\\end{tabular}\n\nfalse\n\\begin{tabular}{cc|c}\n$a$ & $b$ & $S$ \\\\\n\\hline\n"
+       "0 & 0 & 0 \\\\\n\\end{tabular}\n\ntrue\n\n" + error,
+       2},
+      {{"--format=csv", "--all-rows", "-e", "a?"}, "false\na,S\n0,0\n1,1\n", 1},
+      {{"--format=markdown", "-e", "1"}, "| S |\n|---|\n| 1 |\n", 0},
+      {{"--format=latex", "-e", "0?"}, "false\n\\begin{tabular}{|c}\n$S$ \\\\\n\\hline\n0 \\\\\n\\end{tabular}\n", 1},
+  };
+  for (const Answer& a : answers) {
+    std::vector<std::string> args = a.args;
+    if (args.size() == 1) args.insert(args.end(), lines.begin(), lines.end());
+    const cli::Run run = OneShot(args);
+    EXPECT_EQ(run.out, a.out) << a.args[0];
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, a.status) << a.args[0];
+  }
+}
+
+// A format's rows count with the last letter fastest, the text table as it
+// is laid out: two blocks a line, p counted first.
+TEST(OneShot, WritesEachFormatOfTwentyVariables) {
+  const std::string line = Alphabet.substr(0, 20);
+  const std::string ones(20, '1');
+  std::string csv, markdown, latex;
+  for (int i = 0; i < 20; ++i) csv += "1,", markdown += "| 1 ", latex += "1 & ";
+  struct Expected {
+    std::string format;
+    std::size_t lines;
+    std::string last;
+  };
+  const std::vector<Expected> expected = {
+      {"csv", 1 + (1u << 20), csv + "1"},
+      {"markdown", 2 + (1u << 20), markdown + "| 1 |"},
+      {"latex", 3 + (1u << 20) + 1, latex + "1 \\\\"},
+      {"text", 1 + 32768 * 19 + 1, "11111111111111101111|0 " + ones + "|1"},
+  };
+  for (const Expected& e : expected) {
+    const cli::Run run = OneShot({"--format=" + e.format, "-e", line});
+    std::vector<std::string> lines = SplitLines(run.out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(lines.size(), e.lines) << e.format;
+    if (e.format == "latex") lines.pop_back();  // \end{tabular}
+    if (e.format == "text") lines.pop_back();   // the empty line under the table
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), e.last) << e.format;
+  }
+}
+
+TEST(OneShot, RefusesLongAndEmptyExpressionsWithoutCuttingThem) {
+  std::string longest = "a";
+  while (longest.size() < 127) longest += "+a";
+  const cli::Run run = OneShot({"-e", longest + "+", "-e", longest, "-e", "  "});
+  EXPECT_EQ(run.out, "S : " + longest + "\n\na|S\n-+-\n0|0\n1|1\n\n");
+  EXPECT_EQ(run.err,
+            "talix: expression of 128 characters refused: at most 127\n"
+            "talix: empty expression refused\n");
+  EXPECT_EQ(run.status, 2);
+}
+
+// A full disk and a reader that has gone, also in the middle of a table of
+// a million rows: a message and the error number, never success.
+TEST(OneShot, FailedWritesToStandardOutputAreErrors) {
+  struct Failure {
+    cli::Output output;
+    std::vector<std::string> args;
+    std::string err;
+    int status;
+  };
+  const std::string table = Alphabet.substr(0, 20);
+  const std::vector<Failure> failures = {
+      {cli::Output::DevFull, {"-e", "a+b"}, "talix: standard output: No space left on device\n", 101},
+      {cli::Output::DevFull, {"--format=csv", "-e", table}, "talix: standard output: No space left on device\n", 101},
+      {cli::Output::ClosedPipe, {"-e", "a+b"}, "talix: standard output: Broken pipe\n", 32},
+      {cli::Output::ClosedPipe, {"-e", table}, "talix: standard output: Broken pipe\n", 32},
+  };
+  for (const Failure& f : failures) {
+    const cli::Run run = OneShot(f.args, f.output);
+    EXPECT_EQ(run.err, f.err) << f.args.back();
+    EXPECT_EQ(run.status, f.status) << f.args.back();
+  }
+}
+
+}  // namespace
