@@ -18,6 +18,17 @@ std::string ListingFileName() {
   return std::string(reinterpret_cast<const char*>(name.chars.data()), std::size_t(TrimmedLength(name)));
 }
 
+// A name holding the stand-in names no file the user could have meant: the
+// character typed there is lost.
+bool UsableFileName(const std::string& name) {
+  return name.find(static_cast<char>(console::kStandIn)) == std::string::npos;
+}
+
+bool OpenListingFile() {
+  const std::string name = ListingFileName();
+  return UsableFileName(name) && ListingFile.OpenFile(console::FileSystemName(name));
+}
+
 void RefuseListing() {
   Beep();
   ShowText("Not accepted\r\n");
@@ -57,7 +68,7 @@ void SwitchOff() {
 
 void OpenListing() {
   if (ListingOpen) CloseListing();
-  ListingOpen = ListingToPrinter ? ListingFile.OpenPrinter() : ListingFile.OpenFile(console::FileSystemName(ListingFileName()));
+  ListingOpen = ListingToPrinter ? ListingFile.OpenPrinter() : OpenListingFile();
 }
 
 void CloseListing() {

@@ -255,10 +255,17 @@ void TakeTypeAhead() {
 std::string ReadPipedLine() {
   std::string line;
   line.swap(t.keys);  // what a key read left decoded
-  Utf8Decoder characters;
+  CharacterDecoder characters(t.utf8);
   bool anyInput = !line.empty(), heldCr = false;
-  auto keep = [&line](int code) {
-    if (code >= 0 && line.size() < kMaxPipedLine) line += static_cast<char>(code);
+  auto keep = [&line](std::string_view codes) {
+    for (char code : codes)
+      if (line.size() < kMaxPipedLine) line += code;
+  };
+  auto decode = [&characters, &keep](int byte) {
+    std::string codes;
+    if (byte < 0) characters.Flush(codes);
+    else characters.Feed(static_cast<unsigned char>(byte), codes);
+    keep(codes);
   };
   for (;;) {
     const int byte = NextInputByte();
@@ -273,10 +280,11 @@ std::string ReadPipedLine() {
     if (lineFeedOfCr) continue;
     anyInput = true;
     if (byte == '\n') break;
-    if (heldCr) keep('\r');
+    if (heldCr) keep("\r");
     heldCr = byte == '\r';
-    if (!heldCr) keep(t.utf8 ? characters.Feed(static_cast<unsigned char>(byte)) : byte);
+    decode(heldCr ? -1 : byte);  // a character cut short by the CR ends before it
   }
+  decode(-1);
   if (!anyInput) ShutDown();
   Show(line);
   Show("\r\n");

@@ -1,5 +1,7 @@
 #include "console/window/key_map.h"
 
+#include "console/encoding.h"
+
 namespace console {
 namespace {
 
@@ -47,8 +49,8 @@ int ControlCode(guint keyval) {
   }
 }
 
-// The Latin-1 code of a key's character; 0 for none, for Delete and for
-// characters beyond Latin-1.
+// The Latin-1 code of a key's character, the stand-in for one beyond
+// Latin-1; 0 for none and for Delete.
 int CharacterCode(guint keyval) {
   if (keyval == GDK_KEY_Delete || keyval == GDK_KEY_KP_Delete) return 0;
   return ComposedCode(gdk_keyval_to_unicode(keyval));
@@ -57,8 +59,9 @@ int CharacterCode(guint keyval) {
 }  // namespace
 
 int ComposedCode(gunichar c) {
+  if (c > 255) return kStandIn;
   bool control = c < 32 || (c >= 127 && c < 160);
-  return control || c > 255 ? 0 : static_cast<int>(c);
+  return control ? 0 : static_cast<int>(c);
 }
 
 bool StartsComposing(guint keyval) {

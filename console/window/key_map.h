@@ -21,7 +21,8 @@ KeyAction TranslateKey(guint keyval, GdkModifierType state);
 // the input method turns into a character with the keys that follow.
 bool StartsComposing(guint keyval);
 
-// The code of a composed character: Latin-1 and printable, else 0.
+// The code of a composed character: its own when Latin-1 and printable,
+// the stand-in beyond Latin-1, 0 for a control character.
 int ComposedCode(gunichar c);
 
 }  // namespace console

@@ -231,7 +231,8 @@ void TakeKey(KeyAction action) {
   }
 }
 
-// A composed character arrives here as UTF-8; what Latin-1 lacks is dropped.
+// A composed character arrives here as UTF-8; what Latin-1 lacks comes as
+// the stand-in.
 void OnComposed(GtkIMContext*, gchar* text, gpointer) {
   for (const gchar* c = text; *c != '\0'; c = g_utf8_next_char(c)) {
     if (int code = ComposedCode(g_utf8_get_char(c)); code != 0) TypeCode(code);

@@ -117,6 +117,30 @@ TEST_F(ListingOnTerminal, FileNameIsTheOneTypedInTheUsersEncoding) {
   }
 }
 
+// A name with a character lost to the stand-in names no file the user
+// meant: it is refused like a name the file system refuses.
+TEST_F(ListingOnTerminal, NameHoldingTheStandInIsNotAccepted) {
+  const std::string menu = "TALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  E<x>it : ";
+  const std::string asked = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : ";
+  struct Case {
+    const char* name;
+    const char* locale;
+    std::string typed, shown;
+  } cases[] = {{"BrokenByte", "LANG=C.UTF-8", "caf\xe9.lst", "caf\xc2\xa4.lst"},
+               {"Euro", "LANG=C.UTF-8", "\xe2\x82\xac.lst", "\xc2\xa4.lst"},
+               {"StandInByteItself", "LANG=C", "caf\xa4.lst", "caf\xa4.lst"}};
+  for (const auto& c : cases) {
+    const pty::PipedRun run = pty::RunPiped(Binary, {"TERM=xterm", c.locale}, "lf" + c.typed + "\n\nx", dir_.string());
+    EXPECT_EQ(run.exitCode, 0) << c.name;
+    EXPECT_EQ(run.output, menu + asked + c.shown + "\r\n\aNot accepted\r\nListing file : \r\n" + menu + "X\r\n")
+        << c.name << ": " << pty::Visible(run.output);
+    EXPECT_EQ(RunOnTerminal("lf" + c.typed + "\r\rx", {"TERM=xterm", c.locale}), 0) << c.name;
+    EXPECT_NE(output_.find(c.shown + "\r\n\aNot accepted\r\nListing file : \r\n"), std::string::npos)
+        << c.name << ": " << pty::Visible(output_);
+    EXPECT_TRUE(fs::is_empty(dir_)) << c.name;
+  }
+}
+
 // Piped input: lines end at LF, and the printer gets the listing as well.
 TEST_F(ListingFaults, PipedRunListsToThePrinter) {
   const pty::PipedRun run = pty::RunPiped(Binary, WithPrinter("cat > printed"), "lpea+b\n\nx", dir_.string());

@@ -178,6 +178,48 @@ INSTANTIATE_TEST_SUITE_P(Terminal, AccentedLetter,
                                          AccentCase{"Latin1Bytes", "C", "\xe9"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct StandInCase {
+  const char* name;
+  const char* locale;
+  std::string typed;
+  std::string shown;
+};
+
+void PrintTo(const StandInCase& c, std::ostream* os) { *os << c.name; }
+
+class CharacterTyped : public Terminal, public testing::WithParamInterface<StandInCase> {
+ protected:
+  CharacterTyped() : Terminal({"TERM=xterm", std::string("LANG=") + GetParam().locale}) {}
+};
+
+// Between a and b, a character the program cannot hold is echoed as the
+// stand-in and reported, caret under it: never dropped to leave "ab".
+TEST_P(CharacterTyped, IsEchoedAndReportedWhereItStands) {
+  const StandInCase& c = GetParam();
+  WaitForMenu();
+  Type("e", "S : ");
+  Type("a" + c.typed + "b", "a" + c.shown + "b");
+  Type("\r", "S : ");
+  Type("\r", kChoice);
+  session_.Send("x");
+  ExpectEnd(0, kMenu + "E\r\nS : a" + c.shown + "b\r\n" + "     ^\r\n\ainvalid character      \r\n" +
+                   "S : \r\n" + kMenu + "X\r\n");
+}
+
+const std::string kStandInUtf8 = "\xc2\xa4";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, CharacterTyped,
+    testing::Values(StandInCase{"LogicalOr", "C.UTF-8", "\xe2\x88\xa8", kStandInUtf8},
+                    StandInCase{"Euro", "C.UTF-8", "\xe2\x82\xac", kStandInUtf8},
+                    StandInCase{"EnDash", "C.UTF-8", "\xe2\x80\x93", kStandInUtf8},
+                    StandInCase{"BrokenByte", "C.UTF-8", "\xe9", kStandInUtf8},
+                    StandInCase{"InvalidByte", "C.UTF-8", "\xff", kStandInUtf8},
+                    StandInCase{"Utf8EAcute", "C.UTF-8", "\xc3\xa9", "\xc3\xa9"},
+                    StandInCase{"Latin1EAcute", "C", "\xe9", "\xe9"},
+                    StandInCase{"Latin1StandInItself", "C", "\xa4", "\xa4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Piped input: talix < keys ------------------------------------------------
 
 const std::string kPipedMenu = kTitle + kChoice;
@@ -188,6 +230,7 @@ struct PipedCase {
   std::string input;
   std::string output;
   int exitCode;
+  const char* locale = "C.UTF-8";
 };
 
 void PrintTo(const PipedCase& c, std::ostream* os) { *os << c.name; }
@@ -195,7 +238,8 @@ void PrintTo(const PipedCase& c, std::ostream* os) { *os << c.name; }
 class Piped : public testing::TestWithParam<PipedCase> {};
 
 TEST_P(Piped, PrintsTheTranscript) {
-  const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, pty::DefaultEnvironment(), GetParam().input);
+  const std::vector<std::string> environment = {"TERM=xterm", std::string("LANG=") + GetParam().locale};
+  const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, environment, GetParam().input);
   EXPECT_EQ(run.output, GetParam().output) << pty::Visible(run.output);
   EXPECT_EQ(run.exitCode, GetParam().exitCode);
 }
@@ -219,6 +263,23 @@ INSTANTIATE_TEST_SUITE_P(
                   kPipedMenu + "E\r\nS : \xc3\xa9\r\n    ^\r\n\ainvalid character      \r\n" +
                       "S : \r\n" + kPipedMenu + "X\r\n",
                   0},
+        // What Latin-1 cannot hold is the stand-in where it stood.
+        PipedCase{"LogicalOrIsTheStandIn", "ea\xe2\x88\xa8" "b\n\nx",
+                  kPipedMenu + "E\r\nS : a\xc2\xa4" "b\r\n     ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"BrokenBytesAreStandIns", "e\xe2\x82\xe9\n\nx",
+                  kPipedMenu + "E\r\nS : \xc2\xa4\xc2\xa4\r\n    ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"CutCharacterBeforeCrLf", "ea\xc3\r\n\nx",
+                  kPipedMenu + "E\r\nS : a\xc2\xa4\r\n     ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"Latin1BytesInTheCLocale", "ea\xe2\x88\xa8" "b\n\nx",
+                  kPipedMenu + "E\r\nS : a\xe2\x88\xa8" "b\r\n     ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0, "C"},
         // Taken as it stands: the tab stays, 127 codes are kept.
         PipedCase{"LongLineCut", "e\t" + std::string(200, ' ') + "\nx",
                   kPipedMenu + "E\r\nS : \t" + std::string(126, ' ') + "\r\n" + kPipedMenu + "X\r\n",

@@ -78,8 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, TranslateKeyTest, testing::Values(
     KeyCase{"F10", GDK_KEY_F10, None, KeyAction::Ignore, 0},
     KeyCase{"Shift", GDK_KEY_Shift_L, GDK_SHIFT_MASK, KeyAction::Ignore, 0},
     KeyCase{"AltLetter", GDK_KEY_x, Alt, KeyAction::Ignore, 0},
-    KeyCase{"BeyondLatin1", GDK_KEY_EuroSign, None, KeyAction::Ignore, 0},
-    KeyCase{"Cyrillic", GDK_KEY_Cyrillic_a, None, KeyAction::Ignore, 0}),
+    // Characters beyond Latin-1 come as the stand-in, never dropped.
+    KeyCase{"BeyondLatin1", GDK_KEY_EuroSign, None, KeyAction::Code, 164},
+    KeyCase{"Cyrillic", GDK_KEY_Cyrillic_a, None, KeyAction::Code, 164},
+    KeyCase{"LogicalOr", GDK_KEY_logicalor, None, KeyAction::Code, 164},
+    KeyCase{"CurrencySign", GDK_KEY_currency, None, KeyAction::Code, 164}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(ComposeKeys, AreTheDeadKeysAndCompose) {
@@ -92,13 +95,15 @@ TEST(ComposeKeys, AreTheDeadKeysAndCompose) {
   EXPECT_FALSE(StartsComposing(GDK_KEY_Shift_L));
 }
 
-TEST(ComposeKeys, KeepOnlyPrintableLatin1) {
+TEST(ComposeKeys, KeepPrintableLatin1AndStandInForTheRest) {
   EXPECT_EQ(ComposedCode(U'`'), '`');
   EXPECT_EQ(ComposedCode(U'\u00E9'), 0xE9);
   EXPECT_EQ(ComposedCode(U'\u00A0'), 0xA0);
   EXPECT_EQ(ComposedCode(U'\u0085'), 0);
   EXPECT_EQ(ComposedCode(U'\t'), 0);
-  EXPECT_EQ(ComposedCode(U'\u20AC'), 0);
+  EXPECT_EQ(ComposedCode(U'\u20AC'), 0xA4);
+  EXPECT_EQ(ComposedCode(U'\u2228'), 0xA4);
+  EXPECT_EQ(ComposedCode(U'\U0001F600'), 0xA4);
 }
 
 }  // namespace

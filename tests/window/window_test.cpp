@@ -231,6 +231,23 @@ TEST_F(TalixWindow, ComposesADeadKeyWithTheNextKey) {
   EXPECT_EQ(CopyView(ScreenOf(screen)), ScreenOf(screen));
 }
 
+// A character beyond Latin-1 reaches the program as the stand-in, shown
+// where it was typed and reported there; a Latin-1 letter stays itself.
+TEST_F(TalixWindow, CharactersBeyondLatin1AreTheStandIn) {
+  Launch();
+  Type({Text("e"), Text("a\u20ACb"), Enter, Text("a\u2228b"), Enter, Text("a\u00E9b"), Enter});
+  const std::vector<std::string> report = {"     ^", "invalid character"};
+  std::vector<std::string> screen = {MainMenu[0], MainMenu[1] + " E"};
+  for (const char* shown : {"S : a\u00A4b", "S : a\u00A4b", "S : a\u00E9b"}) {
+    screen.push_back(shown);
+    screen.insert(screen.end(), report.begin(), report.end());
+  }
+  screen.push_back("S :");
+  EXPECT_EQ(CopyView(ScreenOf(screen)), ScreenOf(screen));
+  Type({Enter, Text("x")});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 // The cursor and page keys, Home and End move the view over the history
 // and reach the program not at all (Up would be the H of help).
 TEST_F(TalixWindow, ScrollKeysMoveTheViewAndNeverReachTheProgram) {
