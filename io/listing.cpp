@@ -36,11 +36,13 @@ void RefuseListing() {
   ListingToPrinter = false;
 }
 
-void ChoosePrinter() {
+// False when the printer was refused.
+bool ChoosePrinter() {
   ListingToPrinter = true;
   ListingOn = true;
   OpenListing();
   if (!ListingOpen) RefuseListing();
+  return ListingOpen;
 }
 
 void ChooseFile() {
@@ -81,14 +83,19 @@ void CloseListing() {
 void ListingMenu() {
   static const CharSet keys = MakeKeySet("FMO") | MakeKeySet("P");
   ShowText("\r\nLISTING : \r\n");
-  ShowText("<P>rinter  ");
-  ShowText("<F>ile  <O>ff  <M>enu : ");
-  switch (AskKey(keys)) {
-    case 'P': ChoosePrinter(); break;
-    case 'F': ChooseFile(); break;
-    case 'O': SwitchOff(); break;
-    default: break;  // M
-  }
+  // A refused printer asks again under its message, so that it stays on
+  // the screen while the user chooses.
+  bool again = false;
+  do {
+    ShowText("<P>rinter  ");
+    ShowText("<F>ile  <O>ff  <M>enu : ");
+    switch (AskKey(keys)) {
+      case 'P': again = !ChoosePrinter(); break;
+      case 'F': again = false, ChooseFile(); break;
+      case 'O': again = false, SwitchOff(); break;
+      default: again = false; break;  // M
+    }
+  } while (again);
 }
 
 void EndListing() {

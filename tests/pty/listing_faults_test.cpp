@@ -90,11 +90,14 @@ TEST_F(ListingFaults, PrinterThatCannotStartIsNotAccepted) {
     const char* lp;
   } cases[] = {{"no lp", nullptr}, {"lp ends at once", "exit 0"}, {"lp fails at once", "exit 1"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(RunOnTerminal("lpx", WithPrinter(c.lp)), 0) << c.name;
+    // The listing menu comes again under the message, here for F.
+    EXPECT_EQ(RunOnTerminal("lpfout.lst\rx", WithPrinter(c.lp)), 0) << c.name;
     const std::string refused =
-        "<M>enu : P\r\n\aNot accepted\r\n\x1b[H\x1b[2JTALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  "
-        "E<x>it : X\r\n";
+        "<M>enu : P\r\n\aNot accepted\r\n<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : out.lst\r\n"
+        "\x1b[H\x1b[2JTALIX v4.2  Listing : out.lst\r\n<H>elp  <E>xpression  <L>ist  E<x>it : X\r\n";
     EXPECT_TRUE(output_.ends_with(refused)) << c.name << ": " << pty::Visible(output_);
+    EXPECT_TRUE(fs::exists(dir_ / "out.lst")) << c.name;
+    fs::remove(dir_ / "out.lst");
   }
 }
 

@@ -285,10 +285,14 @@ TEST_F(Listing, PrinterThatCannotStartIsNotAccepted) {
       InstallPrinter(c.lp);
     else
       RemovePrinter();
-    EXPECT_EQ(script::RunProgram("lpea\r\rx"), 0) << c.name;
-    EXPECT_EQ(script::Screen(),
-              ListingKey("off", 'P') + NotAccepted + MainMenu("off") + TableOf('a') + MainMenu("off") + "X\r\n")
+    // The menu again under the message: M, then P again, then a file.
+    EXPECT_EQ(script::RunProgram("lpmlppfp.lst\rea\r\rx"), 0) << c.name;
+    const std::string again = "<P>rinter  <F>ile  <O>ff  <M>enu : ";
+    EXPECT_EQ(script::Screen(), ListingKey("off", 'P') + NotAccepted + again + "M\r\n" + ListingKey("off", 'P') +
+                                    NotAccepted + again + "P\r\n" + NotAccepted + again + "F\r\n" + AskName +
+                                    "p.lst\r\n" + MainMenu("p.lst") + TableOf('a') + MainMenu("p.lst") + "X\r\n")
         << c.name;
+    EXPECT_EQ(ReadFile("p.lst"), Listed('a')) << c.name;
   }
 }
 
