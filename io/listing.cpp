@@ -12,9 +12,13 @@ namespace {
 // Only the first 57 characters of a longer name reach the file system.
 constexpr int FileNameLength = 57;
 
+// The name without the blanks around it, which no one means as part of a
+// file name (the title line still shows them), cut after 57 characters.
 std::string ListingFileName() {
+  int first = 1;
+  while (first <= LineCapacity && IsBlank(ListingName[first])) ++first;
   LineBuffer name;
-  for (int i = 1; i <= FileNameLength; ++i) name[i] = ListingName[i];
+  for (int i = 1; i <= FileNameLength && first + i - 1 <= LineCapacity; ++i) name[i] = ListingName[first + i - 1];
   return std::string(reinterpret_cast<const char*>(name.chars.data()), std::size_t(TrimmedLength(name)));
 }
 

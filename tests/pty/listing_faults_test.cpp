@@ -120,6 +120,15 @@ TEST_F(ListingOnTerminal, FileNameIsTheOneTypedInTheUsersEncoding) {
   }
 }
 
+// Blanks typed before the name are no part of it: " out.lst" creates
+// out.lst, and the title line shows the name as typed.
+TEST_F(ListingOnTerminal, LeadingBlanksAreNoPartOfTheFileName) {
+  EXPECT_EQ(RunOnTerminal("lf  out.lst\rea+b\r\rx"), 0);
+  EXPECT_NE(output_.find("TALIX v4.2  Listing :   out.lst\r\n"), std::string::npos) << pty::Visible(output_);
+  EXPECT_EQ(ReadFile(dir_ / "out.lst"), ListedAPlusB);
+  EXPECT_FALSE(fs::exists(dir_ / "  out.lst"));
+}
+
 // A name with a character lost to the stand-in names no file the user
 // meant: it is refused like a name the file system refuses.
 TEST_F(ListingOnTerminal, NameHoldingTheStandInIsNotAccepted) {

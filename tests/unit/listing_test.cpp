@@ -194,11 +194,19 @@ TEST_F(Listing, FileNameIsKeptAsTyped) {
   EXPECT_EQ(ReadFile("OUT.LST"), "someone else's");
 }
 
-TEST_F(Listing, TrailingBlanksAreNoPartOfTheName) {
-  EXPECT_EQ(script::RunProgram("lf  b.lst \t \rx"), 0);
-  EXPECT_EQ(script::Screen(), ListingKey("off", 'F') + AskName + "  b.lst \t \r\n" + MainMenu("  b.lst") + "X\r\n");
-  EXPECT_TRUE(fs::exists("  b.lst"));
-  EXPECT_FALSE(fs::exists("  b.lst "));
+// The title line shows the name as typed, the file has no blanks around it.
+TEST_F(Listing, BlanksAroundAreNoPartOfTheName) {
+  EXPECT_EQ(script::RunProgram("lf \t b.lst \t \rx"), 0);
+  EXPECT_EQ(script::Screen(), ListingKey("off", 'F') + AskName + " \t b.lst \t \r\n" + MainMenu(" \t b.lst") + "X\r\n");
+  EXPECT_TRUE(fs::exists("b.lst"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// The 57 characters of the file name count from its first non-blank.
+TEST_F(Listing, LongNameAfterBlanksKeeps57Characters) {
+  const std::string file(57, 'n');
+  EXPECT_EQ(script::RunProgram("lf   " + file + "xyz\rx"), 0);
+  EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(Listing, LongNameIsCutAfter57CharactersForTheFile) {
