@@ -2,6 +2,7 @@
 // be a terminal, a pipe or a file.
 
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ constexpr long kTypeAheadCheckMs = 10;
 struct TerminalState {
   bool keyboard = false;  // standard input is a terminal
   bool screen = false;    // standard output is a terminal
+  bool escapes = false;   // ...and one whose TERM takes escape sequences
   bool utf8 = false;      // the locale's codeset
   KeyDecoder decoder{false};
   std::string input;  // bytes read and not yet decoded, from inputNext on
@@ -99,10 +101,27 @@ int ScreenWidth() {
   return 80;
 }
 
+// The terminals that line editors such as linenoise write no escape
+// sequence to, and a TERM that is not set at all.
+bool TermTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return false;
+  for (const char* dumb : {"dumb", "cons25", "emacs"})
+    if (strcasecmp(term, dumb) == 0) return false;
+  return true;
+}
+
+// Backspaces, all that a terminal without escape sequences surely takes.
+void BackspaceLeft(int columns) {
+  WriteBytes(std::string(static_cast<std::size_t>(columns), '\b'));
+  t.column = std::max(0L, t.column - columns), t.afterCharacter = false;
+}
+
 // The line editor's cursor movement, across the wraps of a long line. The
 // cursor's row follows from the codes shown since the carriage return.
 void CursorLeft(int columns) {
   if (!t.screen || columns <= 0) return;  // no escape sequences into a file
+  if (!t.escapes) return BackspaceLeft(columns);
   const long width = ScreenWidth();
   const long to = std::max(0L, t.column - columns);
   // A character in a row's last column leaves the cursor there, waiting
@@ -298,6 +317,7 @@ const EditorScreen kEditorScreen{Write, CursorLeft};
 void Start() {
   t.keyboard = isatty(STDIN_FILENO);
   t.screen = isatty(STDOUT_FILENO);
+  t.escapes = t.screen && TermTakesEscapes();
   t.utf8 = LocaleIsUtf8();
   t.decoder = KeyDecoder(t.utf8);
   // A closed screen, or a screen file at its size limit, is a failed write,
@@ -332,7 +352,7 @@ std::string ReadLine() {
 
 void Clear() {
   CheckSignals();
-  if (!t.screen) return;
+  if (!t.escapes) return;
   WriteBytes("\x1b[H\x1b[2J");
   t.column = 0, t.afterCharacter = false;
 }

@@ -220,6 +220,35 @@ INSTANTIATE_TEST_SUITE_P(
                     StandInCase{"Latin1StandInItself", "C", "\xa4", "\xa4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class DumbTerminal : public Terminal, public testing::WithParamInterface<const char*> {
+ protected:
+  static std::vector<std::string> Environment() {
+    std::vector<std::string> environment = {"LANG=C.UTF-8"};
+    if (GetParam()[0] != '\0') environment.push_back(std::string("TERM=") + GetParam());
+    return environment;
+  }
+  DumbTerminal() : Terminal(Environment()) {}
+};
+
+// Where TERM names no terminal that takes escape sequences, none is
+// written: no clear, and the line editor moves back with backspaces.
+TEST_P(DumbTerminal, GetsNoEscapeSequence) {
+  WaitForMenu();
+  Type("e", "S : ");
+  Type("axb" + kLeft + "\x7f", "b \b\b");
+  Type(kHome + kEnd + "\r", "S : ");
+  Type(kUp, "ab");
+  Type("\x7f\x7f\r", kChoice);
+  session_.Send("x");
+  const std::string tableOfAB = "\r\nab|S\r\n--+-\r\n00|0\r\n01|0\r\n10|0\r\n11|1\r\n\r\n";
+  ExpectEnd(0, kTitle + kChoice + "E\r\nS : axb\b\bb \b\b\bab\r\n" + tableOfAB + "S : ab\b \b\b \b\r\n" + kTitle +
+                   kChoice + "X\r\n");
+  EXPECT_EQ(session_.Output().find('\x1b'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, DumbTerminal, testing::Values("dumb", "", "emacs", "cons25", "DUMB"),
+                         [](const auto& info) { return info.param[0] ? std::string(info.param) : std::string("Unset"); });
+
 // --- Piped input: talix < keys ------------------------------------------------
 
 const std::string kPipedMenu = kTitle + kChoice;
