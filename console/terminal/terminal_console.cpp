@@ -352,7 +352,8 @@ std::string ReadLine() {
 
 void Clear() {
   CheckSignals();
-  if (!t.escapes) return;
+  // Piped keys leave their whole transcript standing, even on a terminal.
+  if (!t.escapes || !t.keyboard) return;
   WriteBytes("\x1b[H\x1b[2J");
   t.column = 0, t.afterCharacter = false;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,39 @@ INSTANTIATE_TEST_SUITE_P(Terminal, DumbTerminal, testing::Values("dumb", "", "em
                          [](const auto& info) { return info.param[0] ? std::string(info.param) : std::string("Unset"); });
 
 // --- Piped input: talix < keys ------------------------------------------------
+
+// A shell script that starts talix with standard input from the file `keys`
+// in `dir` and standard output (and error) on the terminal it is run on,
+// after `redirection`, as `talix < keys` typed at a shell.
+std::string StartWithKeysFrom(const std::filesystem::path& dir, const std::string& keys,
+                              const std::string& redirection = "") {
+  pty::WriteFile(dir / "keys", keys);
+  const std::filesystem::path script = dir / "run";
+  pty::WriteFile(script, "#!/bin/sh\nexec '" + std::string(TALIX_BINARY) + "' < keys " + redirection + "\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script.string();
+}
+
+// The terminal's own mode turns each line feed into CR LF.
+std::string WithOwnLineEnds(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return shown;
+}
+
+// Piped keys with a terminal as the screen: nothing is cleared, so the whole
+// transcript stays on the screen.
+TEST(PipedKeys, OnATerminalScreenClearNothing) {
+  pty::ScratchDirectory dir;
+  PtySession session(StartWithKeysFrom(dir.Path(), "ea+b\n\nh\nx"), pty::DefaultEnvironment(), dir.Path().string());
+  EXPECT_EQ(session.WaitForExit(), 0);
+  const std::string menu = kTitle + kChoice;
+  const std::string table = "\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
+  EXPECT_EQ(session.Output(), WithOwnLineEnds(menu + "E\r\nS : a+b\r\n" + table + "S : \r\n" + menu + "H\r\n" +
+                                              kHelp + "\r\n" + menu + "X\r\n"))
+      << pty::Visible(session.Output());
+}
+
 
 const std::string kPipedMenu = kTitle + kChoice;
 const std::string kTableOfAPlusB = "\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
