@@ -139,6 +139,17 @@ void CursorLeft(int columns) {
 
 // --- Ending -------------------------------------------------------------------
 
+// A report that went into a transcript file or pipe is also told to the
+// user, in the terminal's own mode: one line on standard error.
+void TellStandardError(std::string_view report) {
+  std::string line = "talix: " + std::string(report) + "\n";
+  for (std::string_view rest = line; !rest.empty();) {
+    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EINTR) return;
+  }
+}
+
 // The console ends the program: a break, a signal, the end of input or a
 // lost screen. Entered again from the hook, it only exits.
 [[noreturn]] void ShutDown() {
@@ -368,6 +379,7 @@ void Fail(std::string_view report, int code) {
   Show(report);
   Show("\r\n");
   terminal::RestoreMode();
+  if (!t.screen) TellStandardError(report);
   _exit(code);
 }
 

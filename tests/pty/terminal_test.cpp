@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected_text.h"
 #include "pty_harness.h"
+#include "report_form.h"
 
 namespace {
 
@@ -250,19 +253,54 @@ TEST_P(DumbTerminal, GetsNoEscapeSequence) {
 INSTANTIATE_TEST_SUITE_P(Terminal, DumbTerminal, testing::Values("dumb", "", "emacs", "cons25", "DUMB"),
                          [](const auto& info) { return info.param[0] ? std::string(info.param) : std::string("Unset"); });
 
-// --- Piped input: talix < keys ------------------------------------------------
+// --- Redirected output --------------------------------------------------------
 
-// A shell script that starts talix with standard input from the file `keys`
-// in `dir` and standard output (and error) on the terminal it is run on,
-// after `redirection`, as `talix < keys` typed at a shell.
-std::string StartWithKeysFrom(const std::filesystem::path& dir, const std::string& keys,
-                              const std::string& redirection = "") {
-  pty::WriteFile(dir / "keys", keys);
+// A shell script in `dir` that starts talix with `redirections`, as they
+// would be typed at a shell; what is not redirected is the terminal.
+std::string TalixWith(const std::filesystem::path& dir, const std::string& redirections) {
   const std::filesystem::path script = dir / "run";
-  pty::WriteFile(script, "#!/bin/sh\nexec '" + std::string(TALIX_BINARY) + "' < keys " + redirection + "\n");
+  pty::WriteFile(script, "#!/bin/sh\nexec '" + std::string(TALIX_BINARY) + "' " + redirections + "\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   return script.string();
 }
+
+// Polls the terminal's mode, which the program sets on its own time.
+bool BecomesRaw(const PtySession& session) {
+  const auto giveUp = std::chrono::steady_clock::now() + pty::kPatience;
+  while ((session.ModeNow().c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return (session.ModeNow().c_lflag & ICANON) == 0;
+}
+
+// The run-time error report that ends `screen`, without its line end; empty
+// when the screen does not end in one.
+std::string ReportAtTheEnd(const std::string& screen) {
+  if (screen.size() < report::Length + 2 || !screen.ends_with("\r\n")) return "";
+  const std::string report = screen.substr(screen.size() - report::Length - 2, report::Length);
+  return report::Number(report) == 101 ? report : "";
+}
+
+// A run-time error report that goes into a transcript is also told on
+// standard error, once; on a terminal screen it stands there alone.
+TEST(RunTimeError, IsToldOnStandardErrorWhenTheScreenIsNoTerminal) {
+  for (const std::string redirection : {"> transcript", ""}) {
+    pty::ScratchDirectory dir;
+    PtySession session(TalixWith(dir.Path(), redirection), pty::DefaultEnvironment(), dir.Path().string());
+    ASSERT_TRUE(BecomesRaw(session)) << redirection;
+    session.Send("lf/dev/full\rea\r\rx");
+    EXPECT_EQ(session.WaitForExit(), 101) << redirection;
+    if (redirection.empty()) {
+      EXPECT_NE(ReportAtTheEnd(session.Output()), "") << pty::Visible(session.Output());
+      EXPECT_EQ(session.Output().find("talix: "), std::string::npos) << pty::Visible(session.Output());
+    } else {
+      const std::string report = ReportAtTheEnd(pty::ReadFile(dir.Path() / "transcript"));
+      ASSERT_NE(report, "") << pty::Visible(pty::ReadFile(dir.Path() / "transcript"));
+      EXPECT_EQ(session.Output(), "talix: " + report + "\r\n") << pty::Visible(session.Output());
+    }
+  }
+}
+
+// --- Piped input: talix < keys ------------------------------------------------
 
 // The terminal's own mode turns each line feed into CR LF.
 std::string WithOwnLineEnds(const std::string& text) {
@@ -275,7 +313,8 @@ std::string WithOwnLineEnds(const std::string& text) {
 // transcript stays on the screen.
 TEST(PipedKeys, OnATerminalScreenClearNothing) {
   pty::ScratchDirectory dir;
-  PtySession session(StartWithKeysFrom(dir.Path(), "ea+b\n\nh\nx"), pty::DefaultEnvironment(), dir.Path().string());
+  pty::WriteFile(dir.Path() / "keys", "ea+b\n\nh\nx");
+  PtySession session(TalixWith(dir.Path(), "< keys"), pty::DefaultEnvironment(), dir.Path().string());
   EXPECT_EQ(session.WaitForExit(), 0);
   const std::string menu = kTitle + kChoice;
   const std::string table = "\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
