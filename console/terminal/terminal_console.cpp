@@ -24,6 +24,7 @@ namespace console {
 namespace {
 
 constexpr unsigned char kBreakKey = 28;  // Ctrl-\, the terminal's Ctrl-Break
+constexpr unsigned char kSuspendKey = 26;  // Ctrl-Z
 constexpr int kEscapeWaitMs = 50;        // silence that tells a lone Escape
 constexpr std::size_t kMaxPipedLine = 127;
 // Writing looks for a typed break this often: polling on every code of a
@@ -206,11 +207,17 @@ int NextInputByte() {
   return static_cast<unsigned char>(t.input[t.inputNext++]);
 }
 
-// Takes decoded keys into the queue; Ctrl-\ from a terminal is the break.
+// Takes decoded keys into the queue; Ctrl-\ from a terminal is the break,
+// and Ctrl-Z stops the job as the terminal itself would outside raw mode
+// (the stop handler gives the terminal its mode back meanwhile).
 void Accept(const std::string& codes) {
   for (char c : codes) {
     if (t.keyboard) {
       if (static_cast<unsigned char>(c) == kBreakKey) ShutDown();
+      if (static_cast<unsigned char>(c) == kSuspendKey) {
+        kill(0, SIGTSTP);
+        continue;
+      }
     } else if (c == '\n' && t.afterCr) {
       t.afterCr = false;
       continue;

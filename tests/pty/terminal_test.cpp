@@ -25,6 +25,14 @@ const std::string kHelp = expected::HelpScreen();
 const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
 const std::string kUp = "\x1b[A", kLeft = "\x1b[D", kHome = "\x1b[H", kEnd = "\x1b[F";
 
+// Polls the terminal's mode, which the program sets on its own time.
+bool BecomesRaw(const PtySession& session) {
+  const auto giveUp = std::chrono::steady_clock::now() + pty::kPatience;
+  while ((session.ModeNow().c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return (session.ModeNow().c_lflag & ICANON) == 0;
+}
+
 // One talix on a fresh terminal; each step types keys, then waits for the
 // screen to answer.
 class Terminal : public testing::Test {
@@ -149,6 +157,26 @@ TEST_F(Terminal, UpRecallsTheLineBefore) {
                    "X\r\n");
 }
 
+// Under a job shell: Ctrl-Z stops the program as it would stop any job,
+// with the terminal in its own mode meanwhile, and raw again after "fg";
+// the key itself reaches the program not at all.
+TEST(CtrlZ, StopsTheProgramUntilItIsContinued) {
+  auto environment = pty::DefaultEnvironment();
+  environment.push_back(std::string("JOB_COMMAND=") + TALIX_BINARY);
+  PtySession session(TALIX_JOB_SHELL, environment);
+  ASSERT_TRUE(session.ReadUntil(kMenu));
+  ASSERT_TRUE(BecomesRaw(session));
+  session.Send("\x1a");
+  ASSERT_TRUE(session.ReadUntil("[stopped]\r\n")) << pty::Visible(session.Output());
+  EXPECT_TRUE(pty::SameMode(session.ModeNow(), session.ModeBefore())) << pty::DescribeMode(session.ModeNow());
+  session.Send("\r");  // the shell's "fg"; echoed in the terminal's own mode
+  ASSERT_TRUE(BecomesRaw(session));
+  session.Send("x");
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.Output(), kMenu + "[stopped]\r\n\r\nX\r\n") << pty::Visible(session.Output());
+  EXPECT_TRUE(pty::SameMode(session.ModeNow(), session.ModeBefore()));
+}
+
 struct AccentCase {
   const char* name;
   const char* locale;
@@ -264,14 +292,6 @@ std::string TalixWith(const std::filesystem::path& dir, const std::string& redir
   return script.string();
 }
 
-// Polls the terminal's mode, which the program sets on its own time.
-bool BecomesRaw(const PtySession& session) {
-  const auto giveUp = std::chrono::steady_clock::now() + pty::kPatience;
-  while ((session.ModeNow().c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return (session.ModeNow().c_lflag & ICANON) == 0;
-}
-
 // The run-time error report that ends `screen`, without its line end; empty
 // when the screen does not end in one.
 std::string ReportAtTheEnd(const std::string& screen) {
@@ -359,6 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kPipedMenu + "H\r\n" + kHelp + "\r\n" + kPipedMenu + "H\r\n" + kHelp + "\r\n" +
                       kPipedMenu + "X\r\n",
                   0},
+        // Ctrl-Z from a pipe is no stop: the menu rings the bell for it.
+        PipedCase{"CtrlZIsAnOrdinaryCode", "\x1ax", kPipedMenu + "\aX\r\n", 0},
         PipedCase{"CursorUpSequence", "\x1b[A\nx",
                   kPipedMenu + "H\r\n" + kHelp + "\r\n" + kPipedMenu + "X\r\n", 0},
         PipedCase{"Utf8Letter", "e\xc3\xa9\n\nx",
