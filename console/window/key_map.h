@@ -14,7 +14,8 @@ struct KeyAction {
 
 // Keys without a character never give a Code: the cursor and page keys,
 // Home and End move the view, and the rest are ignored, as are Alt
-// combinations. Ctrl-C is the ordinary code 3; Ctrl-Break is the break.
+// combinations. Ctrl-C is the ordinary code 3; Ctrl-Break (Ctrl-Pause, Break
+// or Ctrl-\) is the break.
 KeyAction TranslateKey(guint keyval, GdkModifierType state);
 
 // Whether the key begins a composed character (a dead key, Compose), which

@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, TranslateKeyTest, testing::Values(
     KeyCase{"CtrlPause", GDK_KEY_Pause, Ctrl, KeyAction::Break, 0},
     KeyCase{"Break", GDK_KEY_Break, Ctrl, KeyAction::Break, 0},
     KeyCase{"PauseAlone", GDK_KEY_Pause, None, KeyAction::Ignore, 0},
+    KeyCase{"CtrlBackslash", GDK_KEY_backslash, Ctrl, KeyAction::Break, 0},
+    KeyCase{"CtrlAltGrBackslash", GDK_KEY_backslash, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD5_MASK),
+            KeyAction::Break, 0},
+    KeyCase{"BackslashAlone", GDK_KEY_backslash, None, KeyAction::Code, '\\'},
     // Keys that move the view.
     KeyCase{"Up", GDK_KEY_Up, None, KeyAction::LineUp, 0},
     KeyCase{"KeypadUp", GDK_KEY_KP_Up, None, KeyAction::LineUp, 0},

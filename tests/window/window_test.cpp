@@ -269,11 +269,14 @@ TEST_F(TalixWindow, ScrollKeysMoveTheViewAndNeverReachTheProgram) {
 
 // Ctrl-Break: the listing is closed at once, the window stays inactive and
 // takes no keys, and closing it ends the program with 255.
-TEST_F(TalixWindow, CtrlBreakLeavesAnInactiveWindowUntilItIsClosed) {
+class CtrlBreak : public TalixWindow, public testing::WithParamInterface<const char*> {};
+
+// Ctrl-Pause, and Ctrl-\ for keyboards without Pause or Break.
+TEST_P(CtrlBreak, LeavesAnInactiveWindowUntilItIsClosed) {
   Launch();
   Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
   ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
-  Type({Press("ctrl+Pause")});
+  Type({Press(GetParam())});
   std::string inactive = "(Inactive " + ProgramPath() + ")";
   EXPECT_TRUE(WaitUntil([&] { return server_.Title(window_) == inactive; })) << server_.Title(window_);
   EXPECT_EQ(Listing(), ListingOfA);
@@ -284,6 +287,9 @@ TEST_F(TalixWindow, CtrlBreakLeavesAnInactiveWindowUntilItIsClosed) {
   EXPECT_EQ(ExitCode(), 255);
   EXPECT_FALSE(server_.Exists(window_));
 }
+
+INSTANTIATE_TEST_SUITE_P(TalixWindow, CtrlBreak, testing::Values("ctrl+Pause", "ctrl+backslash"),
+                         [](const auto& info) { return info.index == 0 ? "CtrlPause" : "CtrlBackslash"; });
 
 TEST_F(TalixWindow, ClosingTheWindowWhileItWaitsEndsWith255) {
   Launch();
