@@ -4,6 +4,8 @@
 
 RUN_PACKAGES="g++ cmake ninja-build"
 TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev"
+# The SVG loader that draws the window's icon (only recommended by GTK).
+TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {
