@@ -4,8 +4,6 @@
 
 RUN_PACKAGES="g++ cmake ninja-build"
 TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev"
-# The SVG loader that draws the window's icon (only recommended by GTK).
-TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {
@@ -23,3 +21,6 @@ ensure_packages() {
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# The SVG loader that draws the window's icon (only recommended by GTK).
+TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
