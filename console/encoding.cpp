@@ -19,6 +19,50 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
+// A byte outside a character: ASCII as it stands, a lead byte opens a
+// character, anything else is ill-formed on its own. The narrowed ranges
+// after E0, ED, F0 and F4 keep out overlong forms, surrogates and code
+// points beyond U+10FFFF at their first wrong byte.
+void CharacterDecoder::Start(unsigned char byte, std::string& codes) {
+  lower_ = 0x80, upper_ = 0xBF;
+  if (byte < 0x80) {
+    codes += static_cast<char>(byte);
+  } else if (byte >= 0xC2 && byte <= 0xDF) {
+    needed_ = 1, value_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    needed_ = 2, value_ = byte & 0x0F;
+    if (byte == 0xE0) lower_ = 0xA0;
+    if (byte == 0xED) upper_ = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    needed_ = 3, value_ = byte & 0x07;
+    if (byte == 0xF0) lower_ = 0x90;
+    if (byte == 0xF4) upper_ = 0x8F;
+  } else {
+    codes += static_cast<char>(kStandIn);
+  }
+}
+
+void CharacterDecoder::Feed(unsigned char byte, std::string& codes) {
+  if (!utf8_) {
+    codes += static_cast<char>(byte);
+  } else if (needed_ == 0) {
+    Start(byte, codes);
+  } else if (byte < lower_ || byte > upper_) {
+    Flush(codes);  // cut short: the byte starts afresh
+    Start(byte, codes);
+  } else {
+    lower_ = 0x80, upper_ = 0xBF;
+    value_ = (value_ << 6) | (byte & 0x3F);
+    if (--needed_ == 0) codes += static_cast<char>(value_ <= 0xFF ? value_ : kStandIn);
+  }
+}
+
+void CharacterDecoder::Flush(std::string& codes) {
+  if (needed_ == 0) return;
+  needed_ = 0;
+  codes += static_cast<char>(kStandIn);
+}
+
 std::string FileSystemName(std::string_view codes) {
   static const bool utf8 = LocaleIsUtf8();
   return EncodeForTerminal(codes, utf8);

@@ -45,26 +45,6 @@ int KeyOfTilde(int n) {
 
 }  // namespace
 
-int Utf8Decoder::Feed(unsigned char byte) {
-  if (remaining_ > 0) {
-    if ((byte & 0xC0) == 0x80) {
-      value_ = (value_ << 6) | (byte & 0x3F);
-      if (--remaining_ > 0) return -1;
-      return value_ >= minimum_ && value_ <= 0xFF ? value_ : -1;
-    }
-    remaining_ = 0;  // cut short: the byte starts a character of its own
-  }
-  if (byte < 0x80) return byte;
-  if ((byte & 0xE0) == 0xC0) {
-    remaining_ = 1, value_ = byte & 0x1F, minimum_ = 0x80;
-  } else if ((byte & 0xF0) == 0xE0) {
-    remaining_ = 2, value_ = byte & 0x0F, minimum_ = 0x800;
-  } else if ((byte & 0xF8) == 0xF0) {
-    remaining_ = 3, value_ = byte & 0x07, minimum_ = 0x10000;
-  }
-  return -1;  // a lead byte waits for more; a stray continuation is dropped
-}
-
 void KeyDecoder::Feed(unsigned char byte, std::string& keys) {
   switch (state_) {
     case State::Ground:
@@ -103,15 +83,14 @@ void KeyDecoder::Feed(unsigned char byte, std::string& keys) {
 }
 
 void KeyDecoder::FeedGround(unsigned char byte, std::string& keys) {
-  int code = byte;
-  if (utf8_) {
-    code = utf8Decoder_.Feed(byte);
-    if (code < 0) return;
-  }
-  if (code == kEscape) {
-    state_ = State::Escape;
-  } else if (code != 0) {  // a NUL would read as the first half of a key pair
-    keys += static_cast<char>(code);
+  std::string codes;
+  characters_.Feed(byte, codes);
+  for (char code : codes) {
+    if (code == kEscape) {
+      state_ = State::Escape;
+    } else if (code != 0) {  // a NUL would read as the first half of a key pair
+      keys += code;
+    }
   }
 }
 
@@ -156,13 +135,13 @@ void KeyDecoder::Finish(int pcKey, std::string& keys) {
 }
 
 bool KeyDecoder::Pending() const {
-  return state_ != State::Ground || utf8Decoder_.Pending();
+  return state_ != State::Ground || characters_.Pending();
 }
 
 void KeyDecoder::Flush(std::string& keys) {
   if (state_ == State::Escape) keys += static_cast<char>(kEscape);
   state_ = State::Ground;
-  utf8Decoder_.Reset();
+  characters_.Flush(keys);
 }
 
 std::string EncodeForTerminal(std::string_view codes, bool utf8) {

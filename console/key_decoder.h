@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/encoding.h"
+
 namespace console {
 
 // Second codes of the PC keyboard for keys without a character; the console
@@ -16,28 +18,13 @@ enum PcKey : unsigned char {
   PcEnd = 79, PcDown = 80, PcPageDown = 81, PcInsert = 82, PcDelete = 83,
 };
 
-// Decodes UTF-8 into Latin-1 codes, one byte at a time.
-class Utf8Decoder {
- public:
-  // Returns the finished code 0 to 255, or -1 while a character is still
-  // incomplete or when it was dropped (outside Latin-1, or malformed).
-  // A byte that cannot continue the pending character starts afresh.
-  int Feed(unsigned char byte);
-  bool Pending() const { return remaining_ > 0; }
-  void Reset() { remaining_ = 0; }
-
- private:
-  int remaining_ = 0;  // continuation bytes still expected
-  int value_ = 0;      // code point so far
-  int minimum_ = 0;    // smallest code point that is not an overlong form
-};
-
-// Decodes a terminal's key bytes: characters (UTF-8 or single bytes),
-// control codes, and the escape sequences of the common xterm, VT and Linux
-// console keys. Unknown sequences are dropped whole.
+// Decodes a terminal's key bytes: characters (UTF-8 or single bytes, with
+// the stand-in for what Latin-1 lacks), control codes, and the escape
+// sequences of the common xterm, VT and Linux console keys. Unknown
+// sequences are dropped whole.
 class KeyDecoder {
  public:
-  explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
+  explicit KeyDecoder(bool utf8) : characters_(utf8) {}
 
   // Takes one input byte and appends the keys it completes to `keys`: a
   // character's code, or 0 and a PcKey for a recognised sequence.
@@ -47,8 +34,8 @@ class KeyDecoder {
   // then waits a little for the next byte before calling Flush.
   bool Pending() const;
 
-  // The input fell silent or ended: a lone Escape becomes 27, any other
-  // incomplete sequence or character is dropped.
+  // The input fell silent or ended: a lone Escape becomes 27, an incomplete
+  // character the stand-in, and any other incomplete sequence is dropped.
   void Flush(std::string& keys);
 
  private:
@@ -58,9 +45,8 @@ class KeyDecoder {
   void FeedSs3(unsigned char byte, std::string& keys);
   void Finish(int pcKey, std::string& keys);
 
-  bool utf8_;
   State state_ = State::Ground;
-  Utf8Decoder utf8Decoder_;
+  CharacterDecoder characters_;
   int firstParam_ = 0;       // first numeric parameter of a CSI sequence
   bool inFirstParam_ = true;  // still reading digits of the first parameter
   bool unusual_ = false;      // a form no key of ours uses

@@ -12,10 +12,25 @@ namespace {
 // Only the first 57 characters of a longer name reach the file system.
 constexpr int FileNameLength = 57;
 
+// The name without the blanks around it, which no one means as part of a
+// file name (the title line still shows them), cut after 57 characters.
 std::string ListingFileName() {
+  int first = 1;
+  while (first <= LineCapacity && IsBlank(ListingName[first])) ++first;
   LineBuffer name;
-  for (int i = 1; i <= FileNameLength; ++i) name[i] = ListingName[i];
+  for (int i = 1; i <= FileNameLength && first + i - 1 <= LineCapacity; ++i) name[i] = ListingName[first + i - 1];
   return std::string(reinterpret_cast<const char*>(name.chars.data()), std::size_t(TrimmedLength(name)));
+}
+
+// A name holding the stand-in names no file the user could have meant: the
+// character typed there is lost.
+bool UsableFileName(const std::string& name) {
+  return name.find(static_cast<char>(console::kStandIn)) == std::string::npos;
+}
+
+bool OpenListingFile() {
+  const std::string name = ListingFileName();
+  return UsableFileName(name) && ListingFile.OpenFile(console::FileSystemName(name));
 }
 
 void RefuseListing() {
@@ -25,11 +40,13 @@ void RefuseListing() {
   ListingToPrinter = false;
 }
 
-void ChoosePrinter() {
+// False when the printer was refused.
+bool ChoosePrinter() {
   ListingToPrinter = true;
   ListingOn = true;
   OpenListing();
   if (!ListingOpen) RefuseListing();
+  return ListingOpen;
 }
 
 void ChooseFile() {
@@ -57,7 +74,7 @@ void SwitchOff() {
 
 void OpenListing() {
   if (ListingOpen) CloseListing();
-  ListingOpen = ListingToPrinter ? ListingFile.OpenPrinter() : ListingFile.OpenFile(console::FileSystemName(ListingFileName()));
+  ListingOpen = ListingToPrinter ? ListingFile.OpenPrinter() : OpenListingFile();
 }
 
 void CloseListing() {
@@ -70,14 +87,19 @@ void CloseListing() {
 void ListingMenu() {
   static const CharSet keys = MakeCharSet("FMO") | MakeCharSet("P");
   ShowText("\r\nLISTING : \r\n");
-  ShowText("<P>rinter  ");
-  ShowText("<F>ile  <O>ff  <M>enu : ");
-  switch (AskKey(keys)) {
-    case 'P': ChoosePrinter(); break;
-    case 'F': ChooseFile(); break;
-    case 'O': SwitchOff(); break;
-    default: break;  // M
-  }
+  // A refused printer asks again under its message, so that it stays on
+  // the screen while the user chooses.
+  bool again = false;
+  do {
+    ShowText("<P>rinter  ");
+    ShowText("<F>ile  <O>ff  <M>enu : ");
+    switch (AskKey(keys)) {
+      case 'P': again = !ChoosePrinter(); break;
+      case 'F': again = false, ChooseFile(); break;
+      case 'O': again = false, SwitchOff(); break;
+      default: again = false; break;  // M
+    }
+  } while (again);
 }
 
 void EndListing() {

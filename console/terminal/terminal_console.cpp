@@ -2,6 +2,7 @@
 // be a terminal, a pipe or a file.
 
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ namespace console {
 namespace {
 
 constexpr unsigned char kBreakKey = 28;  // Ctrl-\, the terminal's Ctrl-Break
+constexpr unsigned char kSuspendKey = 26;  // Ctrl-Z
 constexpr int kEscapeWaitMs = 50;        // silence that tells a lone Escape
 constexpr std::size_t kMaxPipedLine = 127;
 // Writing looks for a typed break this often: polling on every code of a
@@ -32,6 +34,7 @@ constexpr long kTypeAheadCheckMs = 10;
 struct TerminalState {
   bool keyboard = false;  // standard input is a terminal
   bool screen = false;    // standard output is a terminal
+  bool escapes = false;   // ...and one whose TERM takes escape sequences
   bool utf8 = false;      // the locale's codeset
   KeyDecoder decoder{false};
   std::string input;  // bytes read and not yet decoded, from inputNext on
@@ -99,10 +102,27 @@ int ScreenWidth() {
   return 80;
 }
 
+// The terminals that line editors such as linenoise write no escape
+// sequence to, and a TERM that is not set at all.
+bool TermTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return false;
+  for (const char* dumb : {"dumb", "cons25", "emacs"})
+    if (strcasecmp(term, dumb) == 0) return false;
+  return true;
+}
+
+// Backspaces, all that a terminal without escape sequences surely takes.
+void BackspaceLeft(int columns) {
+  WriteBytes(std::string(static_cast<std::size_t>(columns), '\b'));
+  t.column = std::max(0L, t.column - columns), t.afterCharacter = false;
+}
+
 // The line editor's cursor movement, across the wraps of a long line. The
 // cursor's row follows from the codes shown since the carriage return.
 void CursorLeft(int columns) {
   if (!t.screen || columns <= 0) return;  // no escape sequences into a file
+  if (!t.escapes) return BackspaceLeft(columns);
   const long width = ScreenWidth();
   const long to = std::max(0L, t.column - columns);
   // A character in a row's last column leaves the cursor there, waiting
@@ -119,6 +139,17 @@ void CursorLeft(int columns) {
 }
 
 // --- Ending -------------------------------------------------------------------
+
+// A report that went into a transcript file or pipe is also told to the
+// user, in the terminal's own mode: one line on standard error.
+void TellStandardError(std::string_view report) {
+  std::string line = "talix: " + std::string(report) + "\n";
+  for (std::string_view rest = line; !rest.empty();) {
+    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EINTR) return;
+  }
+}
 
 // The console ends the program: a break, a signal, the end of input or a
 // lost screen. Entered again from the hook, it only exits.
@@ -176,11 +207,17 @@ int NextInputByte() {
   return static_cast<unsigned char>(t.input[t.inputNext++]);
 }
 
-// Takes decoded keys into the queue; Ctrl-\ from a terminal is the break.
+// Takes decoded keys into the queue; Ctrl-\ from a terminal is the break,
+// and Ctrl-Z stops the job as the terminal itself would outside raw mode
+// (the stop handler gives the terminal its mode back meanwhile).
 void Accept(const std::string& codes) {
   for (char c : codes) {
     if (t.keyboard) {
       if (static_cast<unsigned char>(c) == kBreakKey) ShutDown();
+      if (static_cast<unsigned char>(c) == kSuspendKey) {
+        kill(0, SIGTSTP);
+        continue;
+      }
     } else if (c == '\n' && t.afterCr) {
       t.afterCr = false;
       continue;
@@ -255,10 +292,17 @@ void TakeTypeAhead() {
 std::string ReadPipedLine() {
   std::string line;
   line.swap(t.keys);  // what a key read left decoded
-  Utf8Decoder characters;
+  CharacterDecoder characters(t.utf8);
   bool anyInput = !line.empty(), heldCr = false;
-  auto keep = [&line](int code) {
-    if (code >= 0 && line.size() < kMaxPipedLine) line += static_cast<char>(code);
+  auto keep = [&line](std::string_view codes) {
+    for (char code : codes)
+      if (line.size() < kMaxPipedLine) line += code;
+  };
+  auto decode = [&characters, &keep](int byte) {
+    std::string codes;
+    if (byte < 0) characters.Flush(codes);
+    else characters.Feed(static_cast<unsigned char>(byte), codes);
+    keep(codes);
   };
   for (;;) {
     const int byte = NextInputByte();
@@ -273,10 +317,11 @@ std::string ReadPipedLine() {
     if (lineFeedOfCr) continue;
     anyInput = true;
     if (byte == '\n') break;
-    if (heldCr) keep('\r');
+    if (heldCr) keep("\r");
     heldCr = byte == '\r';
-    if (!heldCr) keep(t.utf8 ? characters.Feed(static_cast<unsigned char>(byte)) : byte);
+    decode(heldCr ? -1 : byte);  // a character cut short by the CR ends before it
   }
+  decode(-1);
   if (!anyInput) ShutDown();
   Show(line);
   Show("\r\n");
@@ -290,6 +335,7 @@ const EditorScreen kEditorScreen{Write, CursorLeft};
 void Start() {
   t.keyboard = isatty(STDIN_FILENO);
   t.screen = isatty(STDOUT_FILENO);
+  t.escapes = t.screen && TermTakesEscapes();
   t.utf8 = LocaleIsUtf8();
   t.decoder = KeyDecoder(t.utf8);
   // A closed screen, or a screen file at its size limit, is a failed write,
@@ -324,7 +370,8 @@ std::string ReadLine() {
 
 void Clear() {
   CheckSignals();
-  if (!t.screen) return;
+  // Piped keys leave their whole transcript standing, even on a terminal.
+  if (!t.escapes || !t.keyboard) return;
   WriteBytes("\x1b[H\x1b[2J");
   t.column = 0, t.afterCharacter = false;
 }
@@ -339,6 +386,7 @@ void Fail(std::string_view report, int code) {
   Show(report);
   Show("\r\n");
   terminal::RestoreMode();
+  if (!t.screen) TellStandardError(report);
   _exit(code);
 }
 

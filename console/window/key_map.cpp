@@ -1,5 +1,7 @@
 #include "console/window/key_map.h"
 
+#include "console/encoding.h"
+
 namespace console {
 namespace {
 
@@ -30,16 +32,16 @@ int EditingKeyCode(guint keyval) {
   }
 }
 
-// Ctrl with a letter gives 1 to 26, with [ \ ] ^ _ the codes 27 to 31.
-// Ctrl-@ would give 0, which the program takes for an extended key, so it
-// gives nothing, like every other Ctrl combination.
+// Ctrl with a letter gives 1 to 26, with [ ] ^ _ the codes 27 and 29 to
+// 31 (Ctrl-\ is the break). Ctrl-@ would give 0, which the program takes
+// for an extended key, so it gives nothing, like every other Ctrl
+// combination.
 int ControlCode(guint keyval) {
   guint32 c = gdk_keyval_to_unicode(keyval);
   if (c >= 'a' && c <= 'z') return static_cast<int>(c - 'a' + 1);
   if (c >= 'A' && c <= 'Z') return static_cast<int>(c - 'A' + 1);
   switch (c) {
     case '[': return 27;
-    case '\\': return 28;
     case ']': return 29;
     case '^': case '6': return 30;
     case '_': case '-': return 31;
@@ -47,18 +49,25 @@ int ControlCode(guint keyval) {
   }
 }
 
-// The Latin-1 code of a key's character; 0 for none, for Delete and for
-// characters beyond Latin-1.
+// The Latin-1 code of a key's character, the stand-in for one beyond
+// Latin-1; 0 for none and for Delete.
 int CharacterCode(guint keyval) {
   if (keyval == GDK_KEY_Delete || keyval == GDK_KEY_KP_Delete) return 0;
   return ComposedCode(gdk_keyval_to_unicode(keyval));
 }
 
+// Ctrl-Pause and Break, and for keyboards without them Ctrl-\, the break
+// key of the terminal build.
+bool IsBreak(guint keyval, bool ctrl) {
+  return keyval == GDK_KEY_Break || (ctrl && (keyval == GDK_KEY_Pause || gdk_keyval_to_unicode(keyval) == '\\'));
+}
+
 }  // namespace
 
 int ComposedCode(gunichar c) {
+  if (c > 255) return kStandIn;
   bool control = c < 32 || (c >= 127 && c < 160);
-  return control || c > 255 ? 0 : static_cast<int>(c);
+  return control ? 0 : static_cast<int>(c);
 }
 
 bool StartsComposing(guint keyval) {
@@ -67,7 +76,7 @@ bool StartsComposing(guint keyval) {
 
 KeyAction TranslateKey(guint keyval, GdkModifierType state) {
   bool ctrl = state & GDK_CONTROL_MASK;
-  if (keyval == GDK_KEY_Break || (keyval == GDK_KEY_Pause && ctrl)) return Action(KeyAction::Break);
+  if (IsBreak(keyval, ctrl)) return Action(KeyAction::Break);
   KeyAction action;
   if (ViewKey(keyval, action)) return action;
   if (state & GDK_MOD1_MASK) return action;

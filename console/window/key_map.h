@@ -14,14 +14,16 @@ struct KeyAction {
 
 // Keys without a character never give a Code: the cursor and page keys,
 // Home and End move the view, and the rest are ignored, as are Alt
-// combinations. Ctrl-C is the ordinary code 3; Ctrl-Break is the break.
+// combinations. Ctrl-C is the ordinary code 3; Ctrl-Break (Ctrl-Pause, Break
+// or Ctrl-\) is the break.
 KeyAction TranslateKey(guint keyval, GdkModifierType state);
 
 // Whether the key begins a composed character (a dead key, Compose), which
 // the input method turns into a character with the keys that follow.
 bool StartsComposing(guint keyval);
 
-// The code of a composed character: Latin-1 and printable, else 0.
+// The code of a composed character: its own when Latin-1 and printable,
+// the stand-in beyond Latin-1, 0 for a control character.
 int ComposedCode(gunichar c);
 
 }  // namespace console

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "console/window/key_map.h"
+#include "console/window/window_icon.h"
 
 namespace console {
 namespace {
 
-// Pixels left and right of the text. None above and below: the view shows
-// whole lines, with no part of the line above the screen peeking in.
+// Pixels left and right of the text in the view. None above and below:
+// the view shows whole lines, with no part of the line above the screen
+// peeking in. The window keeps a black border of the same width around it.
 constexpr int Margin = 4;
 constexpr const char* FontName = "Monospace 12";
 
@@ -28,7 +30,7 @@ struct View {
   PangoLayout* layout = nullptr;  // one line of text, reused for every line
   GtkIMContext* composer = nullptr;  // dead keys and Compose sequences
   bool composing = false;
-  double cellWidth = 8;
+  int cellWidth = 8;  // whole pixels, so that the window sizes in whole cells
   int lineHeight = 16;
   int sizedLines = 0;          // the line count the area's size was set for
   bool dirty = false;          // the model changed since the last redraw
@@ -45,22 +47,33 @@ void SetColour(cairo_t* cr, Colour colour) {
 }
 
 int AreaHeight() { return view.screen->LineCount() * view.lineHeight; }
-int AreaWidth() { return static_cast<int>(std::ceil(ScreenModel::Columns * view.cellWidth)) + 2 * Margin; }
-double CellX(int column) { return Margin + column * view.cellWidth; }
-double LineY(int line) { return line * view.lineHeight; }
+int AreaWidth() { return ScreenModel::Columns * view.cellWidth + 2 * Margin; }
+// A window made larger than the text shows it centred.
+int OffsetX() { return std::max(0, (gtk_widget_get_allocated_width(view.area) - AreaWidth()) / 2); }
+int OffsetY() { return std::max(0, (gtk_widget_get_allocated_height(view.area) - AreaHeight()) / 2); }
+double CellX(int column) { return OffsetX() + Margin + column * view.cellWidth; }
+double LineY(int line) { return OffsetY() + line * view.lineHeight; }
 GtkAdjustment* VerticalAdjustment() {
   return gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(view.scroller));
 }
 
 // The cell width and line height of the font, from a full line of text so
-// that the cells add up to what Pango draws.
+// that the cells add up to what Pango draws. The cell is widened to whole
+// pixels by spacing the letters.
 void MeasureFont() {
   std::string line(ScreenModel::Columns, 'M');
   pango_layout_set_text(view.layout, line.c_str(), -1);
   PangoRectangle logical;
   pango_layout_get_extents(view.layout, nullptr, &logical);
-  view.cellWidth = static_cast<double>(logical.width) / PANGO_SCALE / ScreenModel::Columns;
+  double natural = static_cast<double>(logical.width) / PANGO_SCALE / ScreenModel::Columns;
+  view.cellWidth = std::max(1, static_cast<int>(std::ceil(natural - 0.01)));
   view.lineHeight = PANGO_PIXELS_CEIL(logical.height);
+  int spacing = static_cast<int>(std::lround((view.cellWidth - natural) * PANGO_SCALE));
+  if (spacing <= 0) return;
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_letter_spacing_new(spacing));
+  pango_layout_set_attributes(view.layout, attributes);
+  pango_attr_list_unref(attributes);
 }
 
 // ---- Selection ------------------------------------------------------------
@@ -72,8 +85,8 @@ int SelectionEnd() { return std::max(view.anchor, view.reach); }
 void ClearSelection() { view.anchor = view.reach = -1; }
 
 int CellAt(double x, double y) {
-  int line = std::clamp(static_cast<int>(y / view.lineHeight), 0, view.screen->LineCount() - 1);
-  int column = std::clamp(static_cast<int>((x - Margin) / view.cellWidth), 0, ScreenModel::Columns - 1);
+  int line = std::clamp(static_cast<int>((y - OffsetY()) / view.lineHeight), 0, view.screen->LineCount() - 1);
+  int column = std::clamp(static_cast<int>((x - CellX(0)) / view.cellWidth), 0, ScreenModel::Columns - 1);
   return line * ScreenModel::Columns + column;
 }
 
@@ -163,8 +176,8 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer) {
   cairo_clip_extents(cr, &left, &top, &right, &bottom);
   SetColour(cr, Background);
   cairo_paint(cr);
-  int first = std::max(0, static_cast<int>(top / view.lineHeight));
-  int last = std::min(view.screen->LineCount() - 1, static_cast<int>(bottom / view.lineHeight));
+  int first = std::max(0, static_cast<int>((top - OffsetY()) / view.lineHeight));
+  int last = std::min(view.screen->LineCount() - 1, static_cast<int>((bottom - OffsetY()) / view.lineHeight));
   for (int line = first; line <= last; ++line) DrawLine(cr, line);
   if (!view.inactive) DrawCursor(cr);
   return TRUE;
@@ -180,7 +193,7 @@ void FollowCursor() {
   GtkAdjustment* adjustment = VerticalAdjustment();
   double upper = gtk_adjustment_get_upper(adjustment);
   double value = upper - gtk_adjustment_get_page_size(adjustment);
-  value = std::min(value, LineY(view.screen->CursorLine()));
+  value = std::min(value, static_cast<double>(view.screen->CursorLine() * view.lineHeight));
   gtk_adjustment_set_value(adjustment, value);
   if (upper >= AreaHeight()) view.followCursor = false;
 }
@@ -231,7 +244,8 @@ void TakeKey(KeyAction action) {
   }
 }
 
-// A composed character arrives here as UTF-8; what Latin-1 lacks is dropped.
+// A composed character arrives here as UTF-8; what Latin-1 lacks comes as
+// the stand-in.
 void OnComposed(GtkIMContext*, gchar* text, gpointer) {
   for (const gchar* c = text; *c != '\0'; c = g_utf8_next_char(c)) {
     if (int code = ComposedCode(g_utf8_get_char(c)); code != 0) TypeCode(code);
@@ -320,6 +334,50 @@ GtkWidget* MakeScroller(GtkWidget* area) {
   return scroller;
 }
 
+// The window sizes in whole character cells, from 80 x 25 up; its size for
+// 80 x 25 cells is what its widgets ask for.
+void SizeInCells() {
+  GtkRequisition natural;
+  gtk_widget_get_preferred_size(view.window, nullptr, &natural);
+  GdkGeometry hints{};
+  hints.width_inc = view.cellWidth;
+  hints.height_inc = view.lineHeight;
+  hints.base_width = natural.width - ScreenModel::Columns * view.cellWidth;
+  hints.base_height = natural.height - ScreenModel::ScreenLines * view.lineHeight;
+  hints.min_width = natural.width;
+  hints.min_height = natural.height;
+  auto mask = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_BASE_SIZE | GDK_HINT_RESIZE_INC);
+  gtk_window_set_geometry_hints(GTK_WINDOW(view.window), nullptr, &hints, mask);
+}
+
+// The black border around the view, in the window's own background.
+void PaintBorderBlack() {
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "window { background-color: black; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(view.window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  gtk_container_set_border_width(GTK_CONTAINER(view.window), Margin);
+}
+
+// The program's icon, drawn from the SVG built into it; where no SVG loader
+// is installed, the icon of that name in the user's icon theme.
+void SetIcon() {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", nullptr);
+  GdkPixbuf* icon = nullptr;
+  if (loader != nullptr) {
+    bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(WindowIconSvg),
+                                           std::char_traits<char>::length(WindowIconSvg), nullptr);
+    if (gdk_pixbuf_loader_close(loader, nullptr) && written) icon = gdk_pixbuf_loader_get_pixbuf(loader);
+  }
+  if (icon != nullptr) {
+    gtk_window_set_icon(GTK_WINDOW(view.window), icon);
+  } else {
+    gtk_window_set_icon_name(GTK_WINDOW(view.window), "talix");
+  }
+  if (loader != nullptr) g_object_unref(loader);
+}
+
 }  // namespace
 
 void OpenWindow(const ScreenModel& screen, Inbox& inbox, const std::string& title) {
@@ -338,8 +396,12 @@ void OpenWindow(const ScreenModel& screen, Inbox& inbox, const std::string& titl
   view.area = MakeArea();
   view.scroller = MakeScroller(view.area);
   gtk_container_add(GTK_CONTAINER(view.window), view.scroller);
+  PaintBorderBlack();
+  SetIcon();
   view.dirty = true;
   PrepareForWait();
+  gtk_widget_show_all(view.scroller);  // a hidden child would ask for no room
+  SizeInCells();
   gtk_widget_show_all(view.window);
 }
 

@@ -465,7 +465,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, RefusedName, testing::Values("sub", "missing/ou
 
 TEST_F(Faults, PipedRunEndsAtTheFullDisk) {
   const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, pty::DefaultEnvironment(), "lf/dev/full\nea\n\nx");
-  EXPECT_TRUE(IsOutputWithReport(run.output,
+  // The transcript with its report; then standard error, in the same pipe,
+  // tells the report once more behind the program's name.
+  const std::size_t told = run.output.rfind("talix: ");
+  ASSERT_NE(told, std::string::npos) << pty::Visible(run.output);
+  const std::string transcript = run.output.substr(0, told);
+  EXPECT_EQ(run.output.substr(told), "talix: " + transcript.substr(told - report::Length - 2, report::Length) + "\n");
+  EXPECT_TRUE(IsOutputWithReport(transcript,
                                  ListTo("/dev/full", false) + "E\r\nS : a\r\n" + kTableOfA + "S : \r\n" +
                                      Menu("/dev/full", false) + "X\r\n",
                                  101));

@@ -90,11 +90,14 @@ TEST_F(ListingFaults, PrinterThatCannotStartIsNotAccepted) {
     const char* lp;
   } cases[] = {{"no lp", nullptr}, {"lp ends at once", "exit 0"}, {"lp fails at once", "exit 1"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(RunOnTerminal("lpx", WithPrinter(c.lp)), 0) << c.name;
+    // The listing menu comes again under the message, here for F.
+    EXPECT_EQ(RunOnTerminal("lpfout.lst\rx", WithPrinter(c.lp)), 0) << c.name;
     const std::string refused =
-        "<M>enu : P\r\n\aNot accepted\r\n\x1b[H\x1b[2JTALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  "
-        "E<x>it : X\r\n";
+        "<M>enu : P\r\n\aNot accepted\r\n<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : out.lst\r\n"
+        "\x1b[H\x1b[2JTALIX v4.2  Listing : out.lst\r\n<H>elp  <E>xpression  <L>ist  E<x>it : X\r\n";
     EXPECT_TRUE(output_.ends_with(refused)) << c.name << ": " << pty::Visible(output_);
+    EXPECT_TRUE(fs::exists(dir_ / "out.lst")) << c.name;
+    fs::remove(dir_ / "out.lst");
   }
 }
 
@@ -114,6 +117,39 @@ TEST_F(ListingOnTerminal, FileNameIsTheOneTypedInTheUsersEncoding) {
         << c.name << ": " << pty::Visible(output_);
     EXPECT_EQ(ReadFile(dir_ / c.typed), ListedAPlusB) << c.name;
     fs::remove(dir_ / c.typed);
+  }
+}
+
+// Blanks typed before the name are no part of it: " out.lst" creates
+// out.lst, and the title line shows the name as typed.
+TEST_F(ListingOnTerminal, LeadingBlanksAreNoPartOfTheFileName) {
+  EXPECT_EQ(RunOnTerminal("lf  out.lst\rea+b\r\rx"), 0);
+  EXPECT_NE(output_.find("TALIX v4.2  Listing :   out.lst\r\n"), std::string::npos) << pty::Visible(output_);
+  EXPECT_EQ(ReadFile(dir_ / "out.lst"), ListedAPlusB);
+  EXPECT_FALSE(fs::exists(dir_ / "  out.lst"));
+}
+
+// A name with a character lost to the stand-in names no file the user
+// meant: it is refused like a name the file system refuses.
+TEST_F(ListingOnTerminal, NameHoldingTheStandInIsNotAccepted) {
+  const std::string menu = "TALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  E<x>it : ";
+  const std::string asked = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : ";
+  struct Case {
+    const char* name;
+    const char* locale;
+    std::string typed, shown;
+  } cases[] = {{"BrokenByte", "LANG=C.UTF-8", "caf\xe9.lst", "caf\xc2\xa4.lst"},
+               {"Euro", "LANG=C.UTF-8", "\xe2\x82\xac.lst", "\xc2\xa4.lst"},
+               {"StandInByteItself", "LANG=C", "caf\xa4.lst", "caf\xa4.lst"}};
+  for (const auto& c : cases) {
+    const pty::PipedRun run = pty::RunPiped(Binary, {"TERM=xterm", c.locale}, "lf" + c.typed + "\n\nx", dir_.string());
+    EXPECT_EQ(run.exitCode, 0) << c.name;
+    EXPECT_EQ(run.output, menu + asked + c.shown + "\r\n\aNot accepted\r\nListing file : \r\n" + menu + "X\r\n")
+        << c.name << ": " << pty::Visible(run.output);
+    EXPECT_EQ(RunOnTerminal("lf" + c.typed + "\r\rx", {"TERM=xterm", c.locale}), 0) << c.name;
+    EXPECT_NE(output_.find(c.shown + "\r\n\aNot accepted\r\nListing file : \r\n"), std::string::npos)
+        << c.name << ": " << pty::Visible(output_);
+    EXPECT_TRUE(fs::is_empty(dir_)) << c.name;
   }
 }
 

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected_text.h"
 #include "pty_harness.h"
+#include "report_form.h"
 
 namespace {
 
@@ -20,6 +24,14 @@ const std::string kMenu = kClear + kTitle + kChoice;
 const std::string kHelp = expected::HelpScreen();
 const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
 const std::string kUp = "\x1b[A", kLeft = "\x1b[D", kHome = "\x1b[H", kEnd = "\x1b[F";
+
+// Polls the terminal's mode, which the program sets on its own time.
+bool BecomesRaw(const PtySession& session) {
+  const auto giveUp = std::chrono::steady_clock::now() + pty::kPatience;
+  while ((session.ModeNow().c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return (session.ModeNow().c_lflag & ICANON) == 0;
+}
 
 // One talix on a fresh terminal; each step types keys, then waits for the
 // screen to answer.
@@ -145,6 +157,26 @@ TEST_F(Terminal, UpRecallsTheLineBefore) {
                    "X\r\n");
 }
 
+// Under a job shell: Ctrl-Z stops the program as it would stop any job,
+// with the terminal in its own mode meanwhile, and raw again after "fg";
+// the key itself reaches the program not at all.
+TEST(CtrlZ, StopsTheProgramUntilItIsContinued) {
+  auto environment = pty::DefaultEnvironment();
+  environment.push_back(std::string("JOB_COMMAND=") + TALIX_BINARY);
+  PtySession session(TALIX_JOB_SHELL, environment);
+  ASSERT_TRUE(session.ReadUntil(kMenu));
+  ASSERT_TRUE(BecomesRaw(session));
+  session.Send("\x1a");
+  ASSERT_TRUE(session.ReadUntil("[stopped]\r\n")) << pty::Visible(session.Output());
+  EXPECT_TRUE(pty::SameMode(session.ModeNow(), session.ModeBefore())) << pty::DescribeMode(session.ModeNow());
+  session.Send("\r");  // the shell's "fg"; echoed in the terminal's own mode
+  ASSERT_TRUE(BecomesRaw(session));
+  session.Send("x");
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(session.Output(), kMenu + "[stopped]\r\n\r\nX\r\n") << pty::Visible(session.Output());
+  EXPECT_TRUE(pty::SameMode(session.ModeNow(), session.ModeBefore()));
+}
+
 struct AccentCase {
   const char* name;
   const char* locale;
@@ -178,7 +210,139 @@ INSTANTIATE_TEST_SUITE_P(Terminal, AccentedLetter,
                                          AccentCase{"Latin1Bytes", "C", "\xe9"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct StandInCase {
+  const char* name;
+  const char* locale;
+  std::string typed;
+  std::string shown;
+};
+
+void PrintTo(const StandInCase& c, std::ostream* os) { *os << c.name; }
+
+class CharacterTyped : public Terminal, public testing::WithParamInterface<StandInCase> {
+ protected:
+  CharacterTyped() : Terminal({"TERM=xterm", std::string("LANG=") + GetParam().locale}) {}
+};
+
+// Between a and b, a character the program cannot hold is echoed as the
+// stand-in and reported, caret under it: never dropped to leave "ab".
+TEST_P(CharacterTyped, IsEchoedAndReportedWhereItStands) {
+  const StandInCase& c = GetParam();
+  WaitForMenu();
+  Type("e", "S : ");
+  Type("a" + c.typed + "b", "a" + c.shown + "b");
+  Type("\r", "S : ");
+  Type("\r", kChoice);
+  session_.Send("x");
+  ExpectEnd(0, kMenu + "E\r\nS : a" + c.shown + "b\r\n" + "     ^\r\n\ainvalid character      \r\n" +
+                   "S : \r\n" + kMenu + "X\r\n");
+}
+
+const std::string kStandInUtf8 = "\xc2\xa4";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, CharacterTyped,
+    testing::Values(StandInCase{"LogicalOr", "C.UTF-8", "\xe2\x88\xa8", kStandInUtf8},
+                    StandInCase{"Euro", "C.UTF-8", "\xe2\x82\xac", kStandInUtf8},
+                    StandInCase{"EnDash", "C.UTF-8", "\xe2\x80\x93", kStandInUtf8},
+                    StandInCase{"BrokenByte", "C.UTF-8", "\xe9", kStandInUtf8},
+                    StandInCase{"InvalidByte", "C.UTF-8", "\xff", kStandInUtf8},
+                    StandInCase{"Utf8EAcute", "C.UTF-8", "\xc3\xa9", "\xc3\xa9"},
+                    StandInCase{"Latin1EAcute", "C", "\xe9", "\xe9"},
+                    StandInCase{"Latin1StandInItself", "C", "\xa4", "\xa4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class DumbTerminal : public Terminal, public testing::WithParamInterface<const char*> {
+ protected:
+  static std::vector<std::string> Environment() {
+    std::vector<std::string> environment = {"LANG=C.UTF-8"};
+    if (GetParam()[0] != '\0') environment.push_back(std::string("TERM=") + GetParam());
+    return environment;
+  }
+  DumbTerminal() : Terminal(Environment()) {}
+};
+
+// Where TERM names no terminal that takes escape sequences, none is
+// written: no clear, and the line editor moves back with backspaces.
+TEST_P(DumbTerminal, GetsNoEscapeSequence) {
+  WaitForMenu();
+  Type("e", "S : ");
+  Type("axb" + kLeft + "\x7f", "b \b\b");
+  Type(kHome + kEnd + "\r", "S : ");
+  Type(kUp, "ab");
+  Type("\x7f\x7f\r", kChoice);
+  session_.Send("x");
+  const std::string tableOfAB = "\r\nab|S\r\n--+-\r\n00|0\r\n01|0\r\n10|0\r\n11|1\r\n\r\n";
+  ExpectEnd(0, kTitle + kChoice + "E\r\nS : axb\b\bb \b\b\bab\r\n" + tableOfAB + "S : ab\b \b\b \b\r\n" + kTitle +
+                   kChoice + "X\r\n");
+  EXPECT_EQ(session_.Output().find('\x1b'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, DumbTerminal, testing::Values("dumb", "", "emacs", "cons25", "DUMB"),
+                         [](const auto& info) { return info.param[0] ? std::string(info.param) : std::string("Unset"); });
+
+// --- Redirected output --------------------------------------------------------
+
+// A shell script in `dir` that starts talix with `redirections`, as they
+// would be typed at a shell; what is not redirected is the terminal.
+std::string TalixWith(const std::filesystem::path& dir, const std::string& redirections) {
+  const std::filesystem::path script = dir / "run";
+  pty::WriteFile(script, "#!/bin/sh\nexec '" + std::string(TALIX_BINARY) + "' " + redirections + "\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script.string();
+}
+
+// The run-time error report that ends `screen`, without its line end; empty
+// when the screen does not end in one.
+std::string ReportAtTheEnd(const std::string& screen) {
+  if (screen.size() < report::Length + 2 || !screen.ends_with("\r\n")) return "";
+  const std::string report = screen.substr(screen.size() - report::Length - 2, report::Length);
+  return report::Number(report) == 101 ? report : "";
+}
+
+// A run-time error report that goes into a transcript is also told on
+// standard error, once; on a terminal screen it stands there alone.
+TEST(RunTimeError, IsToldOnStandardErrorWhenTheScreenIsNoTerminal) {
+  for (const std::string redirection : {"> transcript", ""}) {
+    pty::ScratchDirectory dir;
+    PtySession session(TalixWith(dir.Path(), redirection), pty::DefaultEnvironment(), dir.Path().string());
+    ASSERT_TRUE(BecomesRaw(session)) << redirection;
+    session.Send("lf/dev/full\rea\r\rx");
+    EXPECT_EQ(session.WaitForExit(), 101) << redirection;
+    if (redirection.empty()) {
+      EXPECT_NE(ReportAtTheEnd(session.Output()), "") << pty::Visible(session.Output());
+      EXPECT_EQ(session.Output().find("talix: "), std::string::npos) << pty::Visible(session.Output());
+    } else {
+      const std::string report = ReportAtTheEnd(pty::ReadFile(dir.Path() / "transcript"));
+      ASSERT_NE(report, "") << pty::Visible(pty::ReadFile(dir.Path() / "transcript"));
+      EXPECT_EQ(session.Output(), "talix: " + report + "\r\n") << pty::Visible(session.Output());
+    }
+  }
+}
+
 // --- Piped input: talix < keys ------------------------------------------------
+
+// The terminal's own mode turns each line feed into CR LF.
+std::string WithOwnLineEnds(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return shown;
+}
+
+// Piped keys with a terminal as the screen: nothing is cleared, so the whole
+// transcript stays on the screen.
+TEST(PipedKeys, OnATerminalScreenClearNothing) {
+  pty::ScratchDirectory dir;
+  pty::WriteFile(dir.Path() / "keys", "ea+b\n\nh\nx");
+  PtySession session(TalixWith(dir.Path(), "< keys"), pty::DefaultEnvironment(), dir.Path().string());
+  EXPECT_EQ(session.WaitForExit(), 0);
+  const std::string menu = kTitle + kChoice;
+  const std::string table = "\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
+  EXPECT_EQ(session.Output(), WithOwnLineEnds(menu + "E\r\nS : a+b\r\n" + table + "S : \r\n" + menu + "H\r\n" +
+                                              kHelp + "\r\n" + menu + "X\r\n"))
+      << pty::Visible(session.Output());
+}
+
 
 const std::string kPipedMenu = kTitle + kChoice;
 const std::string kTableOfAPlusB = "\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
@@ -188,6 +352,7 @@ struct PipedCase {
   std::string input;
   std::string output;
   int exitCode;
+  const char* locale = "C.UTF-8";
 };
 
 void PrintTo(const PipedCase& c, std::ostream* os) { *os << c.name; }
@@ -195,7 +360,8 @@ void PrintTo(const PipedCase& c, std::ostream* os) { *os << c.name; }
 class Piped : public testing::TestWithParam<PipedCase> {};
 
 TEST_P(Piped, PrintsTheTranscript) {
-  const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, pty::DefaultEnvironment(), GetParam().input);
+  const std::vector<std::string> environment = {"TERM=xterm", std::string("LANG=") + GetParam().locale};
+  const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, environment, GetParam().input);
   EXPECT_EQ(run.output, GetParam().output) << pty::Visible(run.output);
   EXPECT_EQ(run.exitCode, GetParam().exitCode);
 }
@@ -213,12 +379,31 @@ INSTANTIATE_TEST_SUITE_P(
                   kPipedMenu + "H\r\n" + kHelp + "\r\n" + kPipedMenu + "H\r\n" + kHelp + "\r\n" +
                       kPipedMenu + "X\r\n",
                   0},
+        // Ctrl-Z from a pipe is no stop: the menu rings the bell for it.
+        PipedCase{"CtrlZIsAnOrdinaryCode", "\x1ax", kPipedMenu + "\aX\r\n", 0},
         PipedCase{"CursorUpSequence", "\x1b[A\nx",
                   kPipedMenu + "H\r\n" + kHelp + "\r\n" + kPipedMenu + "X\r\n", 0},
         PipedCase{"Utf8Letter", "e\xc3\xa9\n\nx",
                   kPipedMenu + "E\r\nS : \xc3\xa9\r\n    ^\r\n\ainvalid character      \r\n" +
                       "S : \r\n" + kPipedMenu + "X\r\n",
                   0},
+        // What Latin-1 cannot hold is the stand-in where it stood.
+        PipedCase{"LogicalOrIsTheStandIn", "ea\xe2\x88\xa8" "b\n\nx",
+                  kPipedMenu + "E\r\nS : a\xc2\xa4" "b\r\n     ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"BrokenBytesAreStandIns", "e\xe2\x82\xe9\n\nx",
+                  kPipedMenu + "E\r\nS : \xc2\xa4\xc2\xa4\r\n    ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"CutCharacterBeforeCrLf", "ea\xc3\r\n\nx",
+                  kPipedMenu + "E\r\nS : a\xc2\xa4\r\n     ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"Latin1BytesInTheCLocale", "ea\xe2\x88\xa8" "b\n\nx",
+                  kPipedMenu + "E\r\nS : a\xe2\x88\xa8" "b\r\n     ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0, "C"},
         // Taken as it stands: the tab stays, 127 codes are kept.
         PipedCase{"LongLineCut", "e\t" + std::string(200, ' ') + "\nx",
                   kPipedMenu + "E\r\nS : \t" + std::string(126, ' ') + "\r\n" + kPipedMenu + "X\r\n",

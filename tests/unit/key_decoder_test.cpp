@@ -103,14 +103,21 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"LatinSmallEAcute", "\xc3\xa9", "\xe9", "\xc3\xa9"},
         CharsetCase{"FirstAndLastLatin1", "\xc2\x80\xc2\xa0\xc3\xbf", "\x80\xa0\xff",
                     "\xc2\x80\xc2\xa0\xc3\xbf"},
-        CharsetCase{"OutsideLatin1NotTaken", "a\xe2\x82\xac" "b\xc4\x80" "c\xf0\x9f\x98\x80" "d",
-                    "abcd", "a\xe2\x82\xac" "b\xc4\x80" "c\xf0\x9f\x98\x80" "d"},
-        CharsetCase{"OverlongDropped", "\xc1\xa1\xe0\x80\xa1x", "x", "\xc1\xa1\xe0\x80\xa1x"},
-        CharsetCase{"StrayContinuationDropped", "\xa9x", "x", "\xa9x"},
-        CharsetCase{"InvalidLeadDropped", "\xff\xfex", "x", "\xff\xfex"},
-        CharsetCase{"CutCharacterThenAscii", "\xc3x", "x", "\xc3x"},
-        CharsetCase{"CutCharacterThenSequence", "\xc3\x1b[A", Pc(72), std::string("\xc3") + Pc(72)},
-        CharsetCase{"CutCharacterAtSilence", "\xe2\x82", "", "\xe2\x82"},
+        // What Latin-1 cannot hold is the stand-in, once for each character
+        // and once for each maximal ill-formed part of a sequence.
+        CharsetCase{"OutsideLatin1IsTheStandIn", "a\xe2\x82\xac" "b\xc4\x80" "c\xf0\x9f\x98\x80" "d",
+                    "a\xa4" "b\xa4" "c\xa4" "d", "a\xe2\x82\xac" "b\xc4\x80" "c\xf0\x9f\x98\x80" "d"},
+        CharsetCase{"LogicalOrBetweenLetters", "a\xe2\x88\xa8" "b", "a\xa4" "b", "a\xe2\x88\xa8" "b"},
+        CharsetCase{"OverlongEachPart", "\xc1\xa1\xe0\x80\xa1x", "\xa4\xa4\xa4\xa4\xa4x",
+                    "\xc1\xa1\xe0\x80\xa1x"},
+        CharsetCase{"SurrogateEachByte", "\xed\xa0\x80x", "\xa4\xa4\xa4x", "\xed\xa0\x80x"},
+        CharsetCase{"BeyondUnicodeEachByte", "\xf4\x90\x80\x80x", "\xa4\xa4\xa4\xa4x",
+                    "\xf4\x90\x80\x80x"},
+        CharsetCase{"StrayContinuation", "\xa9x", "\xa4x", "\xa9x"},
+        CharsetCase{"InvalidLeads", "\xff\xfex", "\xa4\xa4x", "\xff\xfex"},
+        CharsetCase{"CutCharacterThenAscii", "\xe2\x88x", "\xa4x", "\xe2\x88x"},
+        CharsetCase{"CutCharacterThenSequence", "\xc3\x1b[A", "\xa4" + Pc(72), std::string("\xc3") + Pc(72)},
+        CharsetCase{"CutCharacterAtSilence", "\xe2\x82", "\xa4", "\xe2\x82"},
         CharsetCase{"EscapeThenAccent", "\x1b\xc3\xa9", "\x1b\xe9", "\x1b\xc3\xa9"}),
     [](const testing::TestParamInfo<CharsetCase>& info) { return info.param.name; });
 
@@ -147,7 +154,7 @@ TEST(KeyDecoder, KeysArriveAsSoonAsTheyAreComplete) {
 TEST(KeyDecoder, MixedKeysDecodeIndependently) {
   const std::vector<std::pair<std::string, std::string>> tokens = {
       {"a", "a"}, {"?", "?"}, {"\r", "\r"}, {"\x7f", "\x7f"}, {"\x03", "\x03"},
-      {"\xc3\xa9", "\xe9"}, {"\xc2\xa0", "\xa0"}, {"\xe2\x82\xac", ""},
+      {"\xc3\xa9", "\xe9"}, {"\xc2\xa0", "\xa0"}, {"\xe2\x82\xac", "\xa4"}, {"\xe2\x82", "\xa4"},
       {"\x1b[A", Pc(72)}, {"\x1bOB", Pc(80)}, {"\x1b[1;5C", Pc(77)}, {"\x1b[3~", Pc(83)},
       {"\x1b[21~", Pc(68)}, {"\x1b[[A", Pc(59)}, {"\x1bOS", Pc(62)}, {"\x1b[24~", ""},
       {"\x1b[?25h", ""}, {"\x1b[Z", ""}};

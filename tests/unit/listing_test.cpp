@@ -175,11 +175,19 @@ TEST_F(Listing, FileNameIsKeptAsTyped) {
   EXPECT_EQ(ReadFile("OUT.LST"), "someone else's");
 }
 
-TEST_F(Listing, TrailingBlanksAreNoPartOfTheName) {
-  EXPECT_EQ(script::RunProgram("lf  b.lst \t \rx"), 0);
-  EXPECT_EQ(script::Screen(), ListingKey("off", 'F') + AskName + "  b.lst \t \r\n" + MainMenu("  b.lst") + "X\r\n");
-  EXPECT_TRUE(fs::exists("  b.lst"));
-  EXPECT_FALSE(fs::exists("  b.lst "));
+// The title line shows the name as typed, the file has no blanks around it.
+TEST_F(Listing, BlanksAroundAreNoPartOfTheName) {
+  EXPECT_EQ(script::RunProgram("lf \t b.lst \t \rx"), 0);
+  EXPECT_EQ(script::Screen(), ListingKey("off", 'F') + AskName + " \t b.lst \t \r\n" + MainMenu(" \t b.lst") + "X\r\n");
+  EXPECT_TRUE(fs::exists("b.lst"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// The 57 characters of the file name count from its first non-blank.
+TEST_F(Listing, LongNameAfterBlanksKeeps57Characters) {
+  const std::string file(57, 'n');
+  EXPECT_EQ(script::RunProgram("lf   " + file + "xyz\rx"), 0);
+  EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(Listing, LongNameIsCutAfter57CharactersForTheFile) {
@@ -266,10 +274,14 @@ TEST_F(Listing, PrinterThatCannotStartIsNotAccepted) {
       InstallPrinter(c.lp);
     else
       RemovePrinter();
-    EXPECT_EQ(script::RunProgram("lpea\r\rx"), 0) << c.name;
-    EXPECT_EQ(script::Screen(),
-              ListingKey("off", 'P') + NotAccepted + MainMenu("off") + TableOf('a') + MainMenu("off") + "X\r\n")
+    // The menu again under the message: M, then P again, then a file.
+    EXPECT_EQ(script::RunProgram("lpmlppfp.lst\rea\r\rx"), 0) << c.name;
+    const std::string again = "<P>rinter  <F>ile  <O>ff  <M>enu : ";
+    EXPECT_EQ(script::Screen(), ListingKey("off", 'P') + NotAccepted + again + "M\r\n" + ListingKey("off", 'P') +
+                                    NotAccepted + again + "P\r\n" + NotAccepted + again + "F\r\n" + AskName +
+                                    "p.lst\r\n" + MainMenu("p.lst") + TableOf('a') + MainMenu("p.lst") + "X\r\n")
         << c.name;
+    EXPECT_EQ(ReadFile("p.lst"), Listed('a')) << c.name;
   }
 }
 

@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, TranslateKeyTest, testing::Values(
     KeyCase{"CtrlPause", GDK_KEY_Pause, Ctrl, KeyAction::Break, 0},
     KeyCase{"Break", GDK_KEY_Break, Ctrl, KeyAction::Break, 0},
     KeyCase{"PauseAlone", GDK_KEY_Pause, None, KeyAction::Ignore, 0},
+    KeyCase{"CtrlBackslash", GDK_KEY_backslash, Ctrl, KeyAction::Break, 0},
+    KeyCase{"CtrlAltGrBackslash", GDK_KEY_backslash, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD5_MASK),
+            KeyAction::Break, 0},
+    KeyCase{"BackslashAlone", GDK_KEY_backslash, None, KeyAction::Code, '\\'},
     // Keys that move the view.
     KeyCase{"Up", GDK_KEY_Up, None, KeyAction::LineUp, 0},
     KeyCase{"KeypadUp", GDK_KEY_KP_Up, None, KeyAction::LineUp, 0},
@@ -78,8 +82,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, TranslateKeyTest, testing::Values(
     KeyCase{"F10", GDK_KEY_F10, None, KeyAction::Ignore, 0},
     KeyCase{"Shift", GDK_KEY_Shift_L, GDK_SHIFT_MASK, KeyAction::Ignore, 0},
     KeyCase{"AltLetter", GDK_KEY_x, Alt, KeyAction::Ignore, 0},
-    KeyCase{"BeyondLatin1", GDK_KEY_EuroSign, None, KeyAction::Ignore, 0},
-    KeyCase{"Cyrillic", GDK_KEY_Cyrillic_a, None, KeyAction::Ignore, 0}),
+    // Characters beyond Latin-1 come as the stand-in, never dropped.
+    KeyCase{"BeyondLatin1", GDK_KEY_EuroSign, None, KeyAction::Code, 164},
+    KeyCase{"Cyrillic", GDK_KEY_Cyrillic_a, None, KeyAction::Code, 164},
+    KeyCase{"LogicalOr", GDK_KEY_logicalor, None, KeyAction::Code, 164},
+    KeyCase{"CurrencySign", GDK_KEY_currency, None, KeyAction::Code, 164}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(ComposeKeys, AreTheDeadKeysAndCompose) {
@@ -92,13 +99,15 @@ TEST(ComposeKeys, AreTheDeadKeysAndCompose) {
   EXPECT_FALSE(StartsComposing(GDK_KEY_Shift_L));
 }
 
-TEST(ComposeKeys, KeepOnlyPrintableLatin1) {
+TEST(ComposeKeys, KeepPrintableLatin1AndStandInForTheRest) {
   EXPECT_EQ(ComposedCode(U'`'), '`');
   EXPECT_EQ(ComposedCode(U'\u00E9'), 0xE9);
   EXPECT_EQ(ComposedCode(U'\u00A0'), 0xA0);
   EXPECT_EQ(ComposedCode(U'\u0085'), 0);
   EXPECT_EQ(ComposedCode(U'\t'), 0);
-  EXPECT_EQ(ComposedCode(U'\u20AC'), 0);
+  EXPECT_EQ(ComposedCode(U'\u20AC'), 0xA4);
+  EXPECT_EQ(ComposedCode(U'\u2228'), 0xA4);
+  EXPECT_EQ(ComposedCode(U'\U0001F600'), 0xA4);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 #include "expected_text.h"
 #include "test_files.h"
 #include "x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 namespace window_test {
 namespace {
@@ -175,6 +179,79 @@ TEST_F(TalixWindow, IsTitledWithItsPathAndClosesAtTheExitKey) {
   EXPECT_EQ(ReadFile(Errors()), "");
 }
 
+// The left edge and top of what the window's left half shows that is not
+// black: where its text begins. (-1, -1) when nothing is drawn there.
+std::pair<int, int> TextOrigin(::Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return {-1, -1};
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (image == nullptr) return {-1, -1};
+  int left = -1, top = -1;
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width / 2; ++x) {
+      if ((XGetPixel(image, x, y) & 0xFFFFFF) == 0) continue;
+      left = left < 0 ? x : std::min(left, x);
+      if (top < 0) top = y;
+    }
+  }
+  XDestroyImage(image);
+  return {left, top};
+}
+
+// The window asks to be sized in whole character cells, 80 x 25 at least,
+// and starts at that size; made larger, it shows the screen centred, with a
+// black margin around the text either way.
+TEST_F(TalixWindow, SizesInWholeCellsAndCentresTheScreen) {
+  Launch();
+  ASSERT_EQ(CopyView(ScreenOf(MainMenu)), ScreenOf(MainMenu));
+  ::Display* display = server_.Connection();
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(display, window_, &hints, &supplied));
+  ASSERT_EQ(hints.flags & (PMinSize | PBaseSize | PResizeInc), PMinSize | PBaseSize | PResizeInc);
+  ASSERT_GT(hints.width_inc, 1);
+  ASSERT_GT(hints.height_inc, 1);
+  EXPECT_EQ(hints.min_width, hints.base_width + 80 * hints.width_inc);
+  EXPECT_EQ(hints.min_height, hints.base_height + 25 * hints.height_inc);
+  EXPECT_EQ(server_.Size(window_), std::make_pair(hints.min_width, hints.min_height));
+
+  const std::pair<int, int> origin = TextOrigin(display, window_);
+  EXPECT_GT(origin.first, 0);
+  EXPECT_GT(origin.second, 0);
+  XResizeWindow(display, window_, hints.min_width + 10 * hints.width_inc, hints.min_height + 6 * hints.height_inc);
+  XSync(display, False);
+  const std::pair<int, int> centred = {origin.first + 5 * hints.width_inc, origin.second + 3 * hints.height_inc};
+  EXPECT_TRUE(WaitUntil([&] { return TextOrigin(display, window_) == centred; }))
+      << "text at " << TextOrigin(display, window_).first << ", " << TextOrigin(display, window_).second
+      << "; at 80 x 25 cells it was at " << origin.first << ", " << origin.second;
+  EXPECT_EQ(CopyView(ScreenOf(MainMenu)), ScreenOf(MainMenu));
+  Type({Text("x")});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
+// The window carries the program's icon.
+TEST_F(TalixWindow, HasAnIcon) {
+  Launch();
+  ::Display* display = server_.Connection();
+  Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+  EXPECT_TRUE(WaitUntil([&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool sized = false;
+    if (XGetWindowProperty(display, window_, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data != nullptr) {
+      const long* size = reinterpret_cast<const long*>(data);
+      sized = type == XA_CARDINAL && count == 2 && size[0] >= 16 && size[1] >= 16;
+    }
+    if (data != nullptr) XFree(data);
+    return sized;
+  })) << "no icon of at least 16 x 16";
+  Type({Text("x")});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 // A key outside the menu rings the bell and shows nothing.
 TEST_F(TalixWindow, RingsTheBellAndShowsNothingForIt) {
   Launch();
@@ -228,6 +305,23 @@ TEST_F(TalixWindow, ComposesADeadKeyWithTheNextKey) {
   EXPECT_EQ(CopyView(ScreenOf(screen)), ScreenOf(screen));
 }
 
+// A character beyond Latin-1 reaches the program as the stand-in, shown
+// where it was typed and reported there; a Latin-1 letter stays itself.
+TEST_F(TalixWindow, CharactersBeyondLatin1AreTheStandIn) {
+  Launch();
+  Type({Text("e"), Text("a\u20ACb"), Enter, Text("a\u2228b"), Enter, Text("a\u00E9b"), Enter});
+  const std::vector<std::string> report = {"     ^", "invalid character"};
+  std::vector<std::string> screen = {MainMenu[0], MainMenu[1] + " E"};
+  for (const char* shown : {"S : a\u00A4b", "S : a\u00A4b", "S : a\u00E9b"}) {
+    screen.push_back(shown);
+    screen.insert(screen.end(), report.begin(), report.end());
+  }
+  screen.push_back("S :");
+  EXPECT_EQ(CopyView(ScreenOf(screen)), ScreenOf(screen));
+  Type({Enter, Text("x")});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 // The cursor and page keys, Home and End move the view over the history
 // and reach the program not at all (Up would be the H of help).
 TEST_F(TalixWindow, ScrollKeysMoveTheViewAndNeverReachTheProgram) {
@@ -249,11 +343,14 @@ TEST_F(TalixWindow, ScrollKeysMoveTheViewAndNeverReachTheProgram) {
 
 // Ctrl-Break: the listing is closed at once, the window stays inactive and
 // takes no keys, and closing it ends the program with 255.
-TEST_F(TalixWindow, CtrlBreakLeavesAnInactiveWindowUntilItIsClosed) {
+class CtrlBreak : public TalixWindow, public testing::WithParamInterface<const char*> {};
+
+// Ctrl-Pause, and Ctrl-\ for keyboards without Pause or Break.
+TEST_P(CtrlBreak, LeavesAnInactiveWindowUntilItIsClosed) {
   Launch();
   Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
   ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
-  Type({Press("ctrl+Pause")});
+  Type({Press(GetParam())});
   std::string inactive = "(Inactive " + ProgramPath() + ")";
   EXPECT_TRUE(WaitUntil([&] { return server_.Title(window_) == inactive; })) << server_.Title(window_);
   EXPECT_EQ(Listing(), ListingOfA);
@@ -264,6 +361,9 @@ TEST_F(TalixWindow, CtrlBreakLeavesAnInactiveWindowUntilItIsClosed) {
   EXPECT_EQ(ExitCode(), 255);
   EXPECT_FALSE(server_.Exists(window_));
 }
+
+INSTANTIATE_TEST_SUITE_P(TalixWindow, CtrlBreak, testing::Values("ctrl+Pause", "ctrl+backslash"),
+                         [](const auto& info) { return info.index == 0 ? "CtrlPause" : "CtrlBackslash"; });
 
 // Every way the program is ended from outside while it waits for a line:
 // the listing is closed first, complete, and the exit code is 255.
