@@ -5,8 +5,6 @@
 
 #include <clocale>
 
-#include "console/key_decoder.h"
-
 namespace console {
 
 bool LocaleIsUtf8() {

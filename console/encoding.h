@@ -16,6 +16,32 @@ namespace console {
 // read too much like the "?" that ends an assertion.)
 constexpr unsigned char kStandIn = 0xA4;
 
+// The codes shown as characters: 32 to 126 and 160 to 255. The others are
+// control codes, which no screen shows and no line stores.
+constexpr bool IsPrintable(unsigned char code) { return (code >= 32 && code <= 126) || code >= 160; }
+
+// Latin-1 codes as UTF-8: each code is its own code point.
+inline std::string Latin1ToUtf8(std::string_view codes) {
+  std::string bytes;
+  bytes.reserve(codes.size() + codes.size() / 8);
+  for (const char c : codes) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (code < 0x80) {
+      bytes += c;
+    } else {
+      bytes += static_cast<char>(0xC0 | (code >> 6));
+      bytes += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+// The bytes for the user's terminal or file system: UTF-8 where the
+// locale's encoding is (`utf8`), the codes themselves otherwise.
+inline std::string EncodeForTerminal(std::string_view codes, bool utf8) {
+  return utf8 ? Latin1ToUtf8(codes) : std::string(codes);
+}
+
 // Whether the locale's codeset (nl_langinfo(CODESET)) is UTF-8. Leaves the
 // program's own locale as it was.
 bool LocaleIsUtf8();

@@ -144,20 +144,4 @@ void KeyDecoder::Flush(std::string& keys) {
   characters_.Flush(keys);
 }
 
-std::string EncodeForTerminal(std::string_view codes, bool utf8) {
-  if (!utf8) return std::string(codes);
-  std::string bytes;
-  bytes.reserve(codes.size() + 8);
-  for (char c : codes) {
-    unsigned char code = static_cast<unsigned char>(c);
-    if (code < 0x80) {
-      bytes += c;
-    } else {
-      bytes += static_cast<char>(0xC0 | (code >> 6));
-      bytes += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return bytes;
-}
-
 }  // namespace console

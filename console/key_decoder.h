@@ -52,8 +52,4 @@ class KeyDecoder {
   bool unusual_ = false;      // a form no key of ours uses
 };
 
-// The bytes that show `codes` on a terminal: in a UTF-8 locale codes 128 to
-// 255 become their two-byte UTF-8 forms; otherwise the bytes are the codes.
-std::string EncodeForTerminal(std::string_view codes, bool utf8);
-
 }  // namespace console

@@ -24,10 +24,6 @@ struct Editor {
   std::string fresh;         // the fresh line, kept while browsing the history
 };
 
-bool IsPrintable(int code) {
-  return (code >= 32 && code <= 126) || (code >= 160 && code <= 255);
-}
-
 void MoveBack(Editor& e, std::size_t columns) {
   if (columns > 0) e.screen.cursorLeft(static_cast<int>(columns));
 }

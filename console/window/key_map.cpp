@@ -66,8 +66,7 @@ bool IsBreak(guint keyval, bool ctrl) {
 
 int ComposedCode(gunichar c) {
   if (c > 255) return kStandIn;
-  bool control = c < 32 || (c >= 127 && c < 160);
-  return control ? 0 : static_cast<int>(c);
+  return IsPrintable(static_cast<unsigned char>(c)) ? static_cast<int>(c) : 0;
 }
 
 bool StartsComposing(guint keyval) {

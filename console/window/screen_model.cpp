@@ -1,5 +1,7 @@
 #include "console/window/screen_model.h"
 
+#include "console/encoding.h"
+
 namespace console {
 
 ScreenModel::ScreenModel() : lines_(ScreenLines, std::string(Columns, Blank)) {}
@@ -58,23 +60,13 @@ std::string ScreenModel::ScreenText() const {
   return text;
 }
 
-char32_t GlyphOf(unsigned char code) {
-  bool printable = (code >= 32 && code < 127) || code >= 160;
-  return printable ? code : U' ';
-}
+char32_t GlyphOf(unsigned char code) { return IsPrintable(code) ? code : U' '; }
 
 std::string ShownText(std::string_view codes) {
-  std::string utf8;
-  for (char code : codes) {
-    char32_t glyph = GlyphOf(static_cast<unsigned char>(code));
-    if (glyph < 0x80) {
-      utf8 += static_cast<char>(glyph);
-    } else {
-      utf8 += static_cast<char>(0xC0 | (glyph >> 6));
-      utf8 += static_cast<char>(0x80 | (glyph & 0x3F));
-    }
-  }
-  return utf8;
+  std::string shown(codes);
+  for (char& code : shown)
+    if (!IsPrintable(static_cast<unsigned char>(code))) code = ' ';
+  return Latin1ToUtf8(shown);
 }
 
 }  // namespace console
