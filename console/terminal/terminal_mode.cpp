@@ -6,8 +6,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
+
+#include "console/terminal/screen_buffer.h"
 
 namespace terminal {
 
@@ -35,6 +40,7 @@ void OnSignal(int) {
 void OnStop(int signal) {
   const int savedErrno = errno;
   const bool wasRaw = rawModeOn != 0;
+  FlushScreenFromHandler();
   if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   struct sigaction stop {}, ours {};
   stop.sa_handler = SIG_DFL;
@@ -53,8 +59,42 @@ void OnStop(int signal) {
 // A crash still gives the terminal back; the signal then takes its default
 // course (a core dump) from the same place.
 void OnCrash(int signal) {
+  FlushScreenFromHandler();
   if (rawModeOn) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   raise(signal);  // the handler is gone by now: this ends the program
+}
+
+// The signals whose default action ends the process, but for the crashes.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO};
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP};
+
+// A signal inherited as ignored stays so (nohup, a script's background
+// job); a sanitizer's handler is kept as well.
+bool AtDefault(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
+}
+
+// Installs `action` for `signal` where it is at its default, and unblocks it:
+// a mask inherited from the parent must not keep it away.
+void Catch(int signal, const struct sigaction& action) {
+  if (!AtDefault(signal)) return;
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void CatchStopsAndCrashes() {
@@ -62,15 +102,10 @@ void CatchStopsAndCrashes() {
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnStop;
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &action, nullptr);
+  Catch(SIGTSTP, action);
   action.sa_handler = OnCrash;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    struct sigaction current {};
-    // A sanitizer that reports this signal keeps its handler.
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-      sigaction(signal, &action, nullptr);
-  }
+  for (int signal : kCrashSignals) Catch(signal, action);
 }
 
 }  // namespace
@@ -88,7 +123,11 @@ void EnterRawMode() {
   raw.c_cc[VTIME] = 0;
   if (!restoreRegistered) restoreRegistered = std::atexit(RestoreMode) == 0;
   // TCSANOW: keys typed before the start stay readable.
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) rawModeOn = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+    rawModeOn = 1;
+  } else {
+    std::fprintf(stderr, "talix: cannot switch the terminal to raw mode: %s\n", std::strerror(errno));
+  }
 }
 
 void RestoreMode() {
@@ -105,8 +144,8 @@ void CatchSignals() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // other code's reads and writes carry on
-  for (int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) sigaction(signal, &action, nullptr);
+  action.sa_flags = 0;  // no SA_RESTART: a write blocked on the screen returns
+  for (int signal : EndingSignals()) Catch(signal, action);
   CatchStopsAndCrashes();
 }
 

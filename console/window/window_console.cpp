@@ -2,9 +2,11 @@
 // view. The program stays single-threaded: the GTK loop runs inside the
 // blocking reads, and now and then during long output.
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -17,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/line_editor.h"
+#include "console/process_signals.h"
 #include "console/window/screen_model.h"
 #include "console/window/window_view.h"
 
@@ -25,12 +28,19 @@ namespace {
 
 // How long output may run before the window gets its events in between.
 constexpr auto PumpInterval = std::chrono::milliseconds(100);
+// A wait for a descriptor lets the window have its events this often.
+constexpr int WaitStepMs = 20;
+// On the way out the listing gets this long to take what is left.
+constexpr auto LeavingBound = std::chrono::milliseconds(300);
+
+using Clock = std::chrono::steady_clock;
 
 ScreenModel screen;
 Inbox inbox;
 bool windowMade = false;
 ShutdownHook shutdownHook = nullptr;
 bool shuttingDown = false;
+Clock::time_point leaveBy;  // once shuttingDown: no wait goes past it
 bool signalled = false;    // a hang-up, an interrupt or a request to end
 bool displayLost = false;  // the connection to the X server broke
 std::chrono::steady_clock::time_point lastPump;
@@ -68,6 +78,7 @@ void PumpWhenDue() {
 void RunShutdownHookOnce() {
   if (shuttingDown) return;
   shuttingDown = true;
+  leaveBy = Clock::now() + LeavingBound;
   if (shutdownHook != nullptr) shutdownHook();
 }
 
@@ -135,10 +146,22 @@ int OnDisplayLost(Display*) {
   std::_Exit(255);
 }
 
+// A signal inherited as ignored stays so (nohup); the others are unblocked.
+bool Catchable(int number) {
+  struct sigaction current {};
+  if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return false;
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  return true;
+}
+
 // Signals become events of the GTK loop, so that they end the program at
-// its next key read, like a closed window.
+// its next key read or wait, like a closed window.
 void CatchEndSignals() {
-  for (int number : {SIGHUP, SIGINT, SIGTERM}) g_unix_signal_add(number, OnEndSignal, nullptr);
+  for (int number : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2})
+    if (Catchable(number)) g_unix_signal_add(number, OnEndSignal, nullptr);
   if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayLost);
 }
 
@@ -149,6 +172,7 @@ void Start() {
     std::fputs("talix-window: cannot open the display\n", stderr);
     std::exit(1);
   }
+  SetProcessSignals();
   CatchEndSignals();
   lastPump = std::chrono::steady_clock::now();
 }
@@ -204,5 +228,20 @@ void Fail(std::string_view report, int code) {
 }
 
 void SetShutdownHook(ShutdownHook hook) { shutdownHook = hook; }
+
+// The window keeps its events while the program waits; on the way out
+// (the hook runs) it is left alone, as the display may be gone.
+WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
+  Clock::time_point until = timeoutMs >= 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
+  if (shuttingDown) until = std::min(until, leaveBy);
+  for (;;) {
+    if (!shuttingDown) EndIfAsked();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    pollfd wanted{fd, events, 0};
+    if (poll(&wanted, 1, static_cast<int>(std::clamp<long long>(left, 0, WaitStepMs))) > 0) return WaitOutcome::Ready;
+    if (Clock::now() >= until) return shuttingDown && until == leaveBy ? WaitOutcome::CutShort : WaitOutcome::TimedOut;
+    if (!shuttingDown) PumpNow();
+  }
+}
 
 }  // namespace console
