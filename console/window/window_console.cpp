@@ -133,6 +133,26 @@ GtkWidget* MakeReportBox(std::string_view report) {
   return dialog;
 }
 
+gboolean OnWaitOver(gpointer over) {
+  *static_cast<bool*>(over) = true;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnDescriptorReady(gint, GIOCondition, gpointer over) { return OnWaitOver(over); }
+
+// One blocking iteration of the loop, as a key read waits, that also ends
+// when `fd` is ready for `events` or `stepMs` has passed.
+void WaitForEvents(int fd, short events, int stepMs) {
+  bool timeOver = false, fdReady = false;
+  const guint timer = g_timeout_add(static_cast<guint>(stepMs), OnWaitOver, &timeOver);
+  const guint watch = fd >= 0 ? g_unix_fd_add(fd, static_cast<GIOCondition>(events), OnDescriptorReady, &fdReady) : 0;
+  PrepareForWait();
+  gtk_main_iteration_do(TRUE);
+  lastPump = std::chrono::steady_clock::now();
+  if (!timeOver) g_source_remove(timer);
+  if (watch != 0 && !fdReady) g_source_remove(watch);
+}
+
 gboolean OnEndSignal(gpointer) {
   signalled = true;
   return G_SOURCE_CONTINUE;
@@ -229,18 +249,25 @@ void Fail(std::string_view report, int code) {
 
 void SetShutdownHook(ShutdownHook hook) { shutdownHook = hook; }
 
-// The window keeps its events while the program waits; on the way out
-// (the hook runs) it is left alone, as the display may be gone.
+// The window keeps its events while the program waits, through the same
+// blocking loop iteration as a key read, woken by the descriptor or a step
+// of time; on the way out (the hook runs) it is left alone, as the display
+// may be gone.
 WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
   Clock::time_point until = timeoutMs >= 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
   if (shuttingDown) until = std::min(until, leaveBy);
   for (;;) {
     if (!shuttingDown) EndIfAsked();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
     pollfd wanted{fd, events, 0};
-    if (poll(&wanted, 1, static_cast<int>(std::clamp<long long>(left, 0, WaitStepMs))) > 0) return WaitOutcome::Ready;
-    if (Clock::now() >= until) return shuttingDown && until == leaveBy ? WaitOutcome::CutShort : WaitOutcome::TimedOut;
-    if (!shuttingDown) PumpNow();
+    if (poll(&wanted, 1, 0) > 0) return WaitOutcome::Ready;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return shuttingDown && until == leaveBy ? WaitOutcome::CutShort : WaitOutcome::TimedOut;
+    const int step = static_cast<int>(std::min<long long>(left, WaitStepMs));
+    if (shuttingDown) {
+      poll(&wanted, 1, step);
+    } else {
+      WaitForEvents(fd, events, step);
+    }
   }
 }
 

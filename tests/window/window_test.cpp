@@ -78,9 +78,12 @@ class TalixWindow : public testing::Test {
             "NO_AT_BRIDGE=1", "WAYLAND_DISPLAY"};
   }
 
-  // Starts the program and waits for its window.
-  void Launch() {
-    pid_ = Spawn({TALIX_WINDOW}, dir_, Environment(), Errors());
+  // Starts the program, with `extra` in its environment, and waits for its
+  // window.
+  void Launch(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> environment = Environment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    pid_ = Spawn({TALIX_WINDOW}, dir_, environment, Errors());
     ASSERT_TRUE(WaitUntil([&] { return !server_.WindowsOf(pid_).empty(); })) << "no window";
     window_ = server_.WindowsOf(pid_).front();
   }
@@ -334,6 +337,41 @@ TEST_F(TalixWindow, AFailedCloseAtABreakShowsTheReportInstead) {
   server_.RequestClose(box);
   EXPECT_EQ(ExitCode(), 101);
 }
+
+class TalixWindowWaitingForPrinter : public TalixWindow, public testing::WithParamInterface<bool> {
+ protected:
+  // A stand-in lp first on PATH that never ends; the test ends it.
+  std::vector<std::string> NeverEndingPrinter() {
+    fs::create_directories(dir_ + "/bin");
+    std::ofstream(dir_ + "/bin/lp") << "#!/bin/sh\necho $$ > " << dir_ << "/lppid\nexec sleep 60\n";
+    fs::permissions(dir_ + "/bin/lp", fs::perms::owner_all);
+    return {"PATH=" + dir_ + "/bin:/usr/bin:/bin"};
+  }
+
+  void TearDown() override {
+    const std::string lp = ReadFile(dir_ + "/lppid");
+    if (!lp.empty()) kill(std::stoi(lp), SIGKILL);
+    TalixWindow::TearDown();
+  }
+};
+
+// At the exit key the program waits for lp to end, and lp never does: the
+// window still takes its events, so that a close request or SIGTERM ends
+// the program at once with 255 and the window goes.
+TEST_P(TalixWindowWaitingForPrinter, StaysAliveAndEndsAtACloseOrSignal) {
+  Launch(NeverEndingPrinter());
+  Type({Text("l"), Text("p"), Text("e"), Text("a"), Enter, Enter, Text("x")});
+  EXPECT_EQ(ExitCode(300ms), std::nullopt) << "ended without waiting for lp";
+  if (GetParam())
+    server_.RequestClose(window_);
+  else
+    kill(pid_, SIGTERM);
+  EXPECT_EQ(ExitCode(5s), 255);
+  EXPECT_FALSE(server_.Exists(window_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TalixWindowWaitingForPrinter, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "CloseRequest" : "Sigterm"; });
 
 #ifdef TALIX_TERMINAL
 
