@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
+#include "console/process_signals.h"
 #include "console/terminal/screen_buffer.h"
 
 namespace terminal {
@@ -64,48 +64,17 @@ void OnCrash(int signal) {
   raise(signal);  // the handler is gone by now: this ends the program
 }
 
-// The signals whose default action ends the process, but for the crashes.
-std::vector<int> EndingSignals() {
-  std::vector<int> signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO};
-#ifdef SIGPWR
-  signals.push_back(SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-  signals.push_back(SIGSTKFLT);
-#endif
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
-  return signals;
-}
-
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP};
-
-// A signal inherited as ignored stays so (nohup, a script's background
-// job); a sanitizer's handler is kept as well.
-bool AtDefault(int signal) {
-  struct sigaction current {};
-  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
-}
-
-// Installs `action` for `signal` where it is at its default, and unblocks it:
-// a mask inherited from the parent must not keep it away.
-void Catch(int signal, const struct sigaction& action) {
-  if (!AtDefault(signal)) return;
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
 
 void CatchStopsAndCrashes() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnStop;
   action.sa_flags = SA_RESTART;
-  Catch(SIGTSTP, action);
+  console::CatchIfDefault(SIGTSTP, action);
   action.sa_handler = OnCrash;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int signal : kCrashSignals) Catch(signal, action);
+  for (int signal : kCrashSignals) console::CatchIfDefault(signal, action);
 }
 
 }  // namespace
@@ -141,11 +110,7 @@ void CatchSignals() {
   if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe[0] = wakePipe[1] = -1;  // waits then end at the next key instead
   }
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a write blocked on the screen returns
-  for (int signal : EndingSignals()) Catch(signal, action);
+  console::CatchEndingSignals(OnSignal, false);  // a write blocked on the screen returns
   CatchStopsAndCrashes();
 }
 

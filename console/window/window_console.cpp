@@ -2,13 +2,16 @@
 // view. The program stays single-threaded: the GTK loop runs inside the
 // blocking reads, and now and then during long output.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,7 +44,8 @@ bool windowMade = false;
 ShutdownHook shutdownHook = nullptr;
 bool shuttingDown = false;
 Clock::time_point leaveBy;  // once shuttingDown: no wait goes past it
-bool signalled = false;    // a hang-up, an interrupt or a request to end
+volatile std::sig_atomic_t signalled = 0;  // a signal that ends the program
+int endSignalPipe[2] = {-1, -1};  // wakes the GTK loop from the handler
 bool displayLost = false;  // the connection to the X server broke
 std::chrono::steady_clock::time_point lastPump;
 
@@ -153,8 +157,18 @@ void WaitForEvents(int fd, short events, int stepMs) {
   if (watch != 0 && !fdReady) g_source_remove(watch);
 }
 
-gboolean OnEndSignal(gpointer) {
-  signalled = true;
+void OnEndSignal(int) {
+  const int savedErrno = errno;
+  signalled = 1;
+  const char byte = 1;
+  [[maybe_unused]] ssize_t ignored = write(endSignalPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+gboolean OnEndSignalWoken(gint fd, GIOCondition, gpointer) {
+  char bytes[64];
+  while (read(fd, bytes, sizeof bytes) > 0) {
+  }
   return G_SOURCE_CONTINUE;
 }
 
@@ -166,22 +180,12 @@ int OnDisplayLost(Display*) {
   std::_Exit(255);
 }
 
-// A signal inherited as ignored stays so (nohup); the others are unblocked.
-bool Catchable(int number) {
-  struct sigaction current {};
-  if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return false;
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, number);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  return true;
-}
-
-// Signals become events of the GTK loop, so that they end the program at
-// its next key read or wait, like a closed window.
+// Every ending signal becomes an event of the GTK loop, so that it ends the
+// program at its next key read or wait, like a closed window. SA_RESTART:
+// GTK's own calls carry on; our waits poll and see the flag.
 void CatchEndSignals() {
-  for (int number : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2})
-    if (Catchable(number)) g_unix_signal_add(number, OnEndSignal, nullptr);
+  if (pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) g_unix_fd_add(endSignalPipe[0], G_IO_IN, OnEndSignalWoken, nullptr);
+  CatchEndingSignals(OnEndSignal, true);
   if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayLost);
 }
 

@@ -300,6 +300,21 @@ TEST_F(TalixWindow, ATerminationSignalEndsWith255) {
   EXPECT_EQ(Listing(), ListingOfA);
 }
 
+class TalixWindowSignalled : public TalixWindow, public testing::WithParamInterface<int> {};
+
+// Every other signal that would end the process ends it the same way.
+TEST_P(TalixWindowSignalled, EndsWith255AndTheListingClosed) {
+  Launch();
+  Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
+  kill(pid_, GetParam());
+  EXPECT_EQ(ExitCode(), 255);
+  EXPECT_EQ(Listing(), ListingOfA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TalixWindowSignalled, testing::Values(SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN),
+                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
+
 TEST_F(TalixWindow, LosingTheDisplayEndsWith255) {
   Launch();
   Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text("a"), Enter});
@@ -338,7 +353,9 @@ TEST_F(TalixWindow, AFailedCloseAtABreakShowsTheReportInstead) {
   EXPECT_EQ(ExitCode(), 101);
 }
 
-class TalixWindowWaitingForPrinter : public TalixWindow, public testing::WithParamInterface<bool> {
+enum class WayOut { CloseRequest, Sigterm, Break };
+
+class TalixWindowWaitingForPrinter : public TalixWindow, public testing::WithParamInterface<WayOut> {
  protected:
   // A stand-in lp first on PATH that never ends; the test ends it.
   std::vector<std::string> NeverEndingPrinter() {
@@ -357,21 +374,35 @@ class TalixWindowWaitingForPrinter : public TalixWindow, public testing::WithPar
 
 // At the exit key the program waits for lp to end, and lp never does: the
 // window still takes its events, so that a close request or SIGTERM ends
-// the program at once with 255 and the window goes.
+// the program at once with 255 and the window goes; a break leaves it
+// inactive until it is closed.
 TEST_P(TalixWindowWaitingForPrinter, StaysAliveAndEndsAtACloseOrSignal) {
   Launch(NeverEndingPrinter());
   Type({Text("l"), Text("p"), Text("e"), Text("a"), Enter, Enter, Text("x")});
   EXPECT_EQ(ExitCode(300ms), std::nullopt) << "ended without waiting for lp";
-  if (GetParam())
-    server_.RequestClose(window_);
-  else
-    kill(pid_, SIGTERM);
+  switch (GetParam()) {
+    case WayOut::CloseRequest: server_.RequestClose(window_); break;
+    case WayOut::Sigterm: kill(pid_, SIGTERM); break;
+    case WayOut::Break:
+      Type({Press("ctrl+Pause")});
+      EXPECT_TRUE(WaitUntil([&] { return server_.Title(window_) == "(Inactive " + ProgramPath() + ")"; }, 5s));
+      server_.RequestClose(window_);
+      break;
+  }
   EXPECT_EQ(ExitCode(5s), 255);
   EXPECT_FALSE(server_.Exists(window_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, TalixWindowWaitingForPrinter, testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "CloseRequest" : "Sigterm"; });
+INSTANTIATE_TEST_SUITE_P(Ways, TalixWindowWaitingForPrinter,
+                         testing::Values(WayOut::CloseRequest, WayOut::Sigterm, WayOut::Break),
+                         [](const auto& info) -> std::string {
+                           switch (info.param) {
+                             case WayOut::CloseRequest: return "CloseRequest";
+                             case WayOut::Sigterm: return "Sigterm";
+                             case WayOut::Break: return "Break";
+                           }
+                           return "";
+                         });
 
 #ifdef TALIX_TERMINAL
 
