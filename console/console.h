@@ -51,4 +51,12 @@ void Clear();
 using ShutdownHook = void (*)();
 void SetShutdownHook(ShutdownHook hook);
 
+enum class WaitOutcome { Ready, TimedOut, CutShort };
+
+// Waits until `fd` is ready for `events` (poll(2) bits; fd -1 waits for
+// nothing) or `timeoutMs` passes (-1: no limit). Meanwhile a break, an ending
+// signal or a closed window end the program as at a key read; while the
+// console is already ending it, the wait is CutShort at a bound of its own.
+WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs);
+
 }  // namespace console

@@ -25,11 +25,15 @@ class ListingStream {
   // printer gets it at once.
   void Flush();
   // Writes out the buffer and closes; for the printer, ends lp's input and
-  // waits for it: an exit status other than 0 is a failed close.
+  // waits for it: an exit status other than 0, or lp stopped, is a failed
+  // close. Every wait here and in Write also watches for a break or a
+  // signal (console::WaitForDescriptor); on the way out the rest of the
+  // buffer and lp's end are given up after a short bound.
   void Close();
 
  private:
   void WriteOut();
+  bool WaitToWrite();
   int FailedWriteNumber(int error);
   int ReapSpooler();  // lp's exit status
 
@@ -38,4 +42,5 @@ class ListingStream {
   pid_t spooler_ = -1;  // lp, until it is reaped
   std::array<char, 128> buffer_{};
   std::size_t used_ = 0;
+  std::size_t written_ = 0;  // of used_, by a write under way
 };

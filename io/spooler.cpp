@@ -9,6 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "console/console.h"
+
 extern char** environ;
 
 namespace {
@@ -16,6 +18,8 @@ namespace {
 // How long an lp that cannot print (no default queue) is given to say so.
 constexpr auto RefusalTime = std::chrono::milliseconds(200);
 constexpr auto PollStep = std::chrono::milliseconds(5);
+// How often a wait for lp's end looks again.
+constexpr int ReapCheckMs = 10;
 
 int StatusOf(int waitStatus) {
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
@@ -85,13 +89,24 @@ bool StartSpooler(Spooler& spooler) {
     ::close(pipeEnds[1]);
     return false;
   }
+  // Our end only: a full pipe then makes a write wait where the console
+  // still sees a break or a signal.
+  ::fcntl(pipeEnds[1], F_SETFL, ::fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK);
   spooler = {pipeEnds[1], pid};
   return true;
 }
 
 int WaitForSpooler(pid_t pid) {
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (done == pid) return WIFSTOPPED(status) ? SpoolerStoppedStatus : StatusOf(status);
+    if (done < 0 && errno != EINTR) return 255;  // already reaped elsewhere: its status is unknown
+    if (console::WaitForDescriptor(-1, 0, ReapCheckMs) == console::WaitOutcome::CutShort) return SpoolerLeftRunning;
+  }
+}
+
+bool SpoolerStopped(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return 255;  // already reaped elsewhere: its status is unknown
-  return StatusOf(status);
+  return pid > 0 && ::waitpid(pid, &status, WNOHANG | WUNTRACED) == pid && WIFSTOPPED(status);
 }

@@ -15,6 +15,17 @@ struct Spooler {
 // reaped); nothing is left open in that case.
 bool StartSpooler(Spooler& spooler);
 
+// The status of an lp that stopped (it reads the terminal from its own
+// process group, for a password say): it will not end by itself.
+inline constexpr int SpoolerStoppedStatus = 255;
+// lp was still running when the program, on its way out, stopped waiting.
+inline constexpr int SpoolerLeftRunning = -1;
+
 // Waits for lp to end and returns its exit status, 128 plus the signal
-// number when a signal ended it.
+// number when a signal ended it, or SpoolerStoppedStatus. The wait watches
+// the console (a break or a signal ends the program meanwhile); on the way
+// out it gives up after a short bound with SpoolerLeftRunning.
 int WaitForSpooler(pid_t pid);
+
+// Whether lp has stopped; false also for pid -1 and an lp still running.
+bool SpoolerStopped(pid_t pid);

@@ -1,7 +1,10 @@
 #include "scripted_console.h"
 
+#include <poll.h>
+
 #include "app/main_menu.h"
 #include "console/console.h"
+#include "console/process_signals.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ int RunProgram(std::string k) {
 
 namespace console {
 
-void Start() {}
+void Start() { SetProcessSignals(); }
 
 void Write(std::string_view text) { screen += text; }
 
@@ -77,5 +80,11 @@ void Fail(std::string_view report, int code) {
 }
 
 void SetShutdownHook(ShutdownHook hook) { shutdownHook = hook; }
+
+// No keys and no signals to watch: the descriptor alone.
+WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
+  pollfd wanted{fd, events, 0};
+  return poll(&wanted, 1, timeoutMs) > 0 ? WaitOutcome::Ready : WaitOutcome::TimedOut;
+}
 
 }  // namespace console

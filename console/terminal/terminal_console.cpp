@@ -1,6 +1,7 @@
 // The terminal console: console.h over standard input and output, which may
 // be a terminal, a pipe or a file.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/ioctl.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +19,8 @@
 #include "console/encoding.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
+#include "console/process_signals.h"
+#include "console/terminal/screen_buffer.h"
 #include "console/terminal/terminal_mode.h"
 
 namespace console {
@@ -30,6 +34,11 @@ constexpr std::size_t kMaxPipedLine = 127;
 // Writing looks for a typed break this often: polling on every code of a
 // long table would nearly halve the speed of the output.
 constexpr long kTypeAheadCheckMs = 10;
+// On the way out the screen and the listing get this long to take what is
+// left; a reader that never reads must not keep the program.
+constexpr auto kLeavingBound = std::chrono::milliseconds(300);
+
+using Clock = std::chrono::steady_clock;
 
 struct TerminalState {
   bool keyboard = false;  // standard input is a terminal
@@ -47,7 +56,9 @@ struct TerminalState {
   long lastTypeAheadCheckMs = -kTypeAheadCheckMs;
   LineHistory history;
   ShutdownHook hook = nullptr;
-  bool shuttingDown = false;
+  bool shuttingDown = false;  // ending: no break, no hook from here on
+  bool leaving = false;       // ShutDown runs: nothing waits past leaveBy
+  Clock::time_point leaveBy;
 };
 
 TerminalState t;
@@ -56,20 +67,72 @@ TerminalState t;
 
 // --- Output -----------------------------------------------------------------
 
-// Writes all bytes; false when standard output is gone.
-bool WriteBytes(std::string_view bytes) {
-  while (!bytes.empty()) {
+int MillisecondsUntil(Clock::time_point when) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for standard output to take bytes again, or for a signal.
+void WaitForScreen() {
+  pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {terminal::WakeFd(), POLLIN, 0}};
+  poll(fds, 2, -1);
+}
+
+// On the way out: what goes at once, and within the bound; the rest is lost.
+void FlushWhileLeaving() {
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  const bool madeNonBlocking = flags >= 0 && (flags & O_NONBLOCK) == 0 &&
+                               fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0;
+  for (std::string_view bytes = terminal::ScreenPending(); !bytes.empty(); bytes = terminal::ScreenPending()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
+      terminal::ScreenConsumed(std::size_t(n));
+      continue;
+    }
+    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+    const bool retry = n < 0 && (errno == EINTR || (errno == EAGAIN && poll(&out, 1, MillisecondsUntil(t.leaveBy)) > 0));
+    if (!retry || Clock::now() >= t.leaveBy) break;
+  }
+  terminal::ScreenDrop();
+  if (madeNonBlocking) fcntl(STDOUT_FILENO, F_SETFL, flags);
+}
+
+// Sends the buffer whole. An ending signal while the screen does not take
+// it ends the program; a screen that takes nothing (an error, or a write
+// that returns 0) is lost, which ends it like a hang-up.
+void FlushScreen() {
+  if (t.leaving) return FlushWhileLeaving();
+  bool lost = false;
+  terminal::ScreenFlushing(true);
+  for (std::string_view bytes = terminal::ScreenPending(); !bytes.empty() && !lost && !terminal::SignalArrived();
+       bytes = terminal::ScreenPending()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n > 0) {
+      terminal::ScreenConsumed(std::size_t(n));
     } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      poll(&out, 1, -1);
-    } else if (n < 0 && errno != EINTR) {
-      return false;
+      WaitForScreen();
+    } else if (n == 0 || errno != EINTR) {
+      lost = true;
     }
   }
-  return true;
+  terminal::ScreenFlushing(false);
+  if (terminal::ScreenPending().empty()) return;
+  if (!t.shuttingDown) ShutDown();
+  if (lost) return terminal::ScreenDrop();
+  // A signal during a run-time error report: the report goes as far as it can.
+  t.leaving = true;
+  t.leaveBy = Clock::now() + kLeavingBound;
+  FlushWhileLeaving();
+}
+
+// Queues bytes for the screen, sending the buffer whenever it is full.
+void WriteBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (terminal::ScreenRoom() == 0) FlushScreen();
+    const std::size_t part = std::min(bytes.size(), terminal::ScreenRoom());
+    terminal::ScreenAppend(bytes.substr(0, part));
+    bytes.remove_prefix(part);
+  }
 }
 
 void TrackColumn(std::string_view codes) {
@@ -87,13 +150,14 @@ bool HasHighCodes(std::string_view codes) {
   return std::any_of(codes.begin(), codes.end(), [](char c) { return c & 0x80; });
 }
 
-// Shows codes; losing standard output ends the program like a hang-up.
+// Shows codes; the bell goes out at once, so that it sounds when due.
 void Show(std::string_view codes) {
-  const bool written = t.utf8 && HasHighCodes(codes)
-                           ? WriteBytes(EncodeForTerminal(codes, true))
-                           : WriteBytes(codes);
+  if (t.utf8 && HasHighCodes(codes))
+    WriteBytes(EncodeForTerminal(codes, true));
+  else
+    WriteBytes(codes);
   TrackColumn(codes);
-  if (!written && !t.shuttingDown) ShutDown();
+  if (codes.find('\a') != std::string_view::npos) FlushScreen();
 }
 
 int ScreenWidth() {
@@ -152,13 +216,18 @@ void TellStandardError(std::string_view report) {
 }
 
 // The console ends the program: a break, a signal, the end of input or a
-// lost screen. Entered again from the hook, it only exits.
+// lost screen. Entered again from the hook, it only exits. Nothing on this
+// way blocks: the screen and the listing take what they can within the bound.
 [[noreturn]] void ShutDown() {
   if (!t.shuttingDown) {
-    t.shuttingDown = true;
+    t.shuttingDown = t.leaving = true;
+    t.leaveBy = Clock::now() + kLeavingBound;
     Show("^C\r\n");
+    FlushScreen();
     if (t.hook) t.hook();
   }
+  t.shuttingDown = t.leaving = true;
+  FlushScreen();
   terminal::RestoreMode();
   std::exit(255);
 }
@@ -172,6 +241,7 @@ void CheckSignals() {
 // Waits until standard input has something to read (or has ended), at most
 // timeoutMs (-1: no limit). A signal ends the program meanwhile.
 bool WaitForInput(int timeoutMs) {
+  FlushScreen();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
   for (;;) {
     CheckSignals();
@@ -277,13 +347,17 @@ bool TypeAheadCheckDue() {
   return true;
 }
 
-// Keys typed while the program writes: read now, so that a break is seen.
-void TakeTypeAhead() {
-  if (!TypeAheadCheckDue()) return;
+// Keys typed while the program writes or waits: read now, so that a break
+// is seen.
+void ReadTypedKeys() {
   pollfd in{STDIN_FILENO, POLLIN, 0};
   if (t.inputEnded || poll(&in, 1, 0) <= 0) return;
   ReadInput();
   DecodeInput();
+}
+
+void TakeTypeAhead() {
+  if (TypeAheadCheckDue()) ReadTypedKeys();
 }
 
 // A piped line as it stands up to its LF: control codes stay, a CR before
@@ -330,9 +404,20 @@ std::string ReadPipedLine() {
 
 const EditorScreen kEditorScreen{Write, CursorLeft};
 
+// A standard stream closed at the start is /dev/null from then on, so that
+// no descriptor of ours (the wake pipe, the listing) becomes one of them.
+void OpenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) dup2(opened, fd), close(opened);
+  }
+}
+
 }  // namespace
 
 void Start() {
+  OpenClosedStandardStreams();
   t.keyboard = isatty(STDIN_FILENO);
   t.screen = isatty(STDOUT_FILENO);
   t.escapes = t.screen && TermTakesEscapes();
@@ -340,8 +425,7 @@ void Start() {
   t.decoder = KeyDecoder(t.utf8);
   // A closed screen, or a screen file at its size limit, is a failed write,
   // not a death that leaves the terminal raw.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  SetProcessSignals();
   terminal::CatchSignals();
   if (t.keyboard) terminal::EnterRawMode();
 }
@@ -356,6 +440,7 @@ void Write(std::string_view text) {
 
 int ReadKey() {
   CheckSignals();
+  FlushScreen();
   FillKeys();
   const unsigned char key = static_cast<unsigned char>(t.keys.front());
   t.keys.erase(0, 1);
@@ -364,6 +449,7 @@ int ReadKey() {
 
 std::string ReadLine() {
   CheckSignals();
+  FlushScreen();
   if (t.keyboard) return EditLine(ReadKey, kEditorScreen, &t.history);
   return ReadPipedLine();
 }
@@ -377,6 +463,7 @@ void Clear() {
 }
 
 void End() {
+  FlushScreen();
   terminal::RestoreMode();
   std::exit(0);
 }
@@ -385,11 +472,33 @@ void Fail(std::string_view report, int code) {
   t.shuttingDown = true;  // no break from here on, and no hook
   Show(report);
   Show("\r\n");
+  FlushScreen();
   terminal::RestoreMode();
   if (!t.screen) TellStandardError(report);
   _exit(code);
 }
 
 void SetShutdownHook(ShutdownHook hook) { t.hook = hook; }
+
+WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
+  const bool limited = timeoutMs >= 0 || t.leaving;
+  Clock::time_point until = timeoutMs >= 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
+  if (t.leaving) until = std::min(until, t.leaveBy);
+  FlushScreen();
+  for (;;) {
+    if (!t.shuttingDown) CheckSignals();
+    // While ending, neither keys nor signals count (the wake pipe stays
+    // readable): only the bound ends the wait.
+    const bool watchKeys = t.keyboard && !t.inputEnded && !t.shuttingDown;
+    pollfd fds[3] = {{fd, events, 0},
+                     {t.shuttingDown ? -1 : terminal::WakeFd(), POLLIN, 0},
+                     {watchKeys ? STDIN_FILENO : -1, POLLIN, 0}};
+    const int ready = poll(fds, 3, limited ? MillisecondsUntil(until) : -1);
+    if (ready > 0 && fds[0].revents != 0) return WaitOutcome::Ready;
+    if (ready > 0 && fds[2].revents != 0) ReadTypedKeys();  // a break ends the program
+    if (ready == 0 || (limited && Clock::now() >= until))
+      return t.leaving && until == t.leaveBy ? WaitOutcome::CutShort : WaitOutcome::TimedOut;
+  }
+}
 
 }  // namespace console

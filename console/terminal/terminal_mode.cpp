@@ -6,8 +6,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+
+#include "console/process_signals.h"
+#include "console/terminal/screen_buffer.h"
 
 namespace terminal {
 
@@ -35,6 +40,7 @@ void OnSignal(int) {
 void OnStop(int signal) {
   const int savedErrno = errno;
   const bool wasRaw = rawModeOn != 0;
+  FlushScreenFromHandler();
   if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   struct sigaction stop {}, ours {};
   stop.sa_handler = SIG_DFL;
@@ -53,24 +59,22 @@ void OnStop(int signal) {
 // A crash still gives the terminal back; the signal then takes its default
 // course (a core dump) from the same place.
 void OnCrash(int signal) {
+  FlushScreenFromHandler();
   if (rawModeOn) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   raise(signal);  // the handler is gone by now: this ends the program
 }
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP};
 
 void CatchStopsAndCrashes() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnStop;
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &action, nullptr);
+  console::CatchIfDefault(SIGTSTP, action);
   action.sa_handler = OnCrash;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    struct sigaction current {};
-    // A sanitizer that reports this signal keeps its handler.
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-      sigaction(signal, &action, nullptr);
-  }
+  for (int signal : kCrashSignals) console::CatchIfDefault(signal, action);
 }
 
 }  // namespace
@@ -88,7 +92,11 @@ void EnterRawMode() {
   raw.c_cc[VTIME] = 0;
   if (!restoreRegistered) restoreRegistered = std::atexit(RestoreMode) == 0;
   // TCSANOW: keys typed before the start stay readable.
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) rawModeOn = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+    rawModeOn = 1;
+  } else {
+    std::fprintf(stderr, "talix: cannot switch the terminal to raw mode: %s\n", std::strerror(errno));
+  }
 }
 
 void RestoreMode() {
@@ -102,11 +110,7 @@ void CatchSignals() {
   if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe[0] = wakePipe[1] = -1;  // waits then end at the next key instead
   }
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // other code's reads and writes carry on
-  for (int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) sigaction(signal, &action, nullptr);
+  console::CatchEndingSignals(OnSignal, false);  // a write blocked on the screen returns
   CatchStopsAndCrashes();
 }
 

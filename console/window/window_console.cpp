@@ -2,11 +2,16 @@
 // view. The program stays single-threaded: the GTK loop runs inside the
 // blocking reads, and now and then during long output.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +22,7 @@
 
 #include "console/console.h"
 #include "console/line_editor.h"
+#include "console/process_signals.h"
 #include "console/window/screen_model.h"
 #include "console/window/window_view.h"
 
@@ -25,13 +31,21 @@ namespace {
 
 // How long output may run before the window gets its events in between.
 constexpr auto PumpInterval = std::chrono::milliseconds(100);
+// A wait for a descriptor lets the window have its events this often.
+constexpr int WaitStepMs = 20;
+// On the way out the listing gets this long to take what is left.
+constexpr auto LeavingBound = std::chrono::milliseconds(300);
+
+using Clock = std::chrono::steady_clock;
 
 ScreenModel screen;
 Inbox inbox;
 bool windowMade = false;
 ShutdownHook shutdownHook = nullptr;
 bool shuttingDown = false;
-bool signalled = false;    // a hang-up, an interrupt or a request to end
+Clock::time_point leaveBy;  // once shuttingDown: no wait goes past it
+volatile std::sig_atomic_t signalled = 0;  // a signal that ends the program
+int endSignalPipe[2] = {-1, -1};  // wakes the GTK loop from the handler
 bool displayLost = false;  // the connection to the X server broke
 std::chrono::steady_clock::time_point lastPump;
 
@@ -68,6 +82,7 @@ void PumpWhenDue() {
 void RunShutdownHookOnce() {
   if (shuttingDown) return;
   shuttingDown = true;
+  leaveBy = Clock::now() + LeavingBound;
   if (shutdownHook != nullptr) shutdownHook();
 }
 
@@ -122,8 +137,38 @@ GtkWidget* MakeReportBox(std::string_view report) {
   return dialog;
 }
 
-gboolean OnEndSignal(gpointer) {
-  signalled = true;
+gboolean OnWaitOver(gpointer over) {
+  *static_cast<bool*>(over) = true;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnDescriptorReady(gint, GIOCondition, gpointer over) { return OnWaitOver(over); }
+
+// One blocking iteration of the loop, as a key read waits, that also ends
+// when `fd` is ready for `events` or `stepMs` has passed.
+void WaitForEvents(int fd, short events, int stepMs) {
+  bool timeOver = false, fdReady = false;
+  const guint timer = g_timeout_add(static_cast<guint>(stepMs), OnWaitOver, &timeOver);
+  const guint watch = fd >= 0 ? g_unix_fd_add(fd, static_cast<GIOCondition>(events), OnDescriptorReady, &fdReady) : 0;
+  PrepareForWait();
+  gtk_main_iteration_do(TRUE);
+  lastPump = std::chrono::steady_clock::now();
+  if (!timeOver) g_source_remove(timer);
+  if (watch != 0 && !fdReady) g_source_remove(watch);
+}
+
+void OnEndSignal(int) {
+  const int savedErrno = errno;
+  signalled = 1;
+  const char byte = 1;
+  [[maybe_unused]] ssize_t ignored = write(endSignalPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+gboolean OnEndSignalWoken(gint fd, GIOCondition, gpointer) {
+  char bytes[64];
+  while (read(fd, bytes, sizeof bytes) > 0) {
+  }
   return G_SOURCE_CONTINUE;
 }
 
@@ -135,10 +180,12 @@ int OnDisplayLost(Display*) {
   std::_Exit(255);
 }
 
-// Signals become events of the GTK loop, so that they end the program at
-// its next key read, like a closed window.
+// Every ending signal becomes an event of the GTK loop, so that it ends the
+// program at its next key read or wait, like a closed window. SA_RESTART:
+// GTK's own calls carry on; our waits poll and see the flag.
 void CatchEndSignals() {
-  for (int number : {SIGHUP, SIGINT, SIGTERM}) g_unix_signal_add(number, OnEndSignal, nullptr);
+  if (pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) g_unix_fd_add(endSignalPipe[0], G_IO_IN, OnEndSignalWoken, nullptr);
+  CatchEndingSignals(OnEndSignal, true);
   if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayLost);
 }
 
@@ -149,6 +196,7 @@ void Start() {
     std::fputs("talix-window: cannot open the display\n", stderr);
     std::exit(1);
   }
+  SetProcessSignals();
   CatchEndSignals();
   lastPump = std::chrono::steady_clock::now();
 }
@@ -204,5 +252,27 @@ void Fail(std::string_view report, int code) {
 }
 
 void SetShutdownHook(ShutdownHook hook) { shutdownHook = hook; }
+
+// The window keeps its events while the program waits, through the same
+// blocking loop iteration as a key read, woken by the descriptor or a step
+// of time; on the way out (the hook runs) it is left alone, as the display
+// may be gone.
+WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
+  Clock::time_point until = timeoutMs >= 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
+  if (shuttingDown) until = std::min(until, leaveBy);
+  for (;;) {
+    if (!shuttingDown) EndIfAsked();
+    pollfd wanted{fd, events, 0};
+    if (poll(&wanted, 1, 0) > 0) return WaitOutcome::Ready;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return shuttingDown && until == leaveBy ? WaitOutcome::CutShort : WaitOutcome::TimedOut;
+    const int step = static_cast<int>(std::min<long long>(left, WaitStepMs));
+    if (shuttingDown) {
+      poll(&wanted, 1, step);
+    } else {
+      WaitForEvents(fd, events, step);
+    }
+  }
+}
 
 }  // namespace console

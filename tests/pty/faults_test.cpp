@@ -1,11 +1,17 @@
 // Faults on the real talix: every way out of a run and the terminal mode it
 // leaves, crashes and a stop from outside, the listing on disk after each,
-// refused and full disks, failing printers (a stand-in lp first on PATH), a
-// huge paste, random piped input and a terminal resized during a table.
+// refused and full disks, failing and hanging printers (a stand-in lp first
+// on PATH), screens and listings that stop taking output, inherited signal
+// dispositions and closed standard streams, a huge paste, random piped
+// input and a terminal resized during a table.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -54,6 +60,13 @@ std::string ListToPrinter() { return kMenu + kListingMenu + "P\r\n" + Menu("prin
 const std::string kTableOfAPlusB = Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
 const std::string kListedAPlusB = "S : a+b\r\n" + kTableOfAPlusB;
 const std::string kTableOfA = Lines({"", "a|S", "-+-", "0|0", "1|1", ""});
+// A table of 65,536 rows, far more than any pipe holds.
+const std::string kLongLine = "abcdefghijklmnop";
+
+// However the program is kept waiting, a way out ends it within this.
+constexpr std::chrono::seconds kEndBound{5};
+
+using Clock = std::chrono::steady_clock;
 
 // The one-page table of a conjunction of `letters`, `blocks` blocks a line:
 // block c of line r shows the assignment c * rows + r.
@@ -221,7 +234,8 @@ class Crash : public Faults, public testing::WithParamInterface<int> {
   }
 };
 
-// SIGABRT and SIGILL: the sanitizers leave these two to the program.
+// SIGABRT and SIGILL (the sanitizers leave these two to the program), and
+// XCPU (a CPU time limit), SYS (a seccomp sandbox) and TRAP.
 TEST_P(Crash, RestoresTheModeAndEndsByTheSignal) {
   Start();
   session_->Signal(GetParam());
@@ -230,7 +244,7 @@ TEST_P(Crash, RestoresTheModeAndEndsByTheSignal) {
   ExpectModeRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Crash, testing::Values(SIGABRT, SIGILL),
+INSTANTIATE_TEST_SUITE_P(Faults, Crash, testing::Values(SIGABRT, SIGILL, SIGXCPU, SIGSYS, SIGTRAP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 bool InRawMode(const PtySession& session) { return (session.ModeNow().c_lflag & ICANON) == 0; }
@@ -264,7 +278,8 @@ struct LostScreenCase {
   const char* name;
   std::string redirection;  // of talix's standard output, in bash
   rlim_t fileSizeLimit;
-  std::size_t screenSize;  // what reaches the screen file
+  std::size_t screenSize;       // what reaches the screen file
+  std::size_t screenBytes = 0;  // then the preload shim's writes return 0
 };
 
 void PrintTo(const LostScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -272,15 +287,18 @@ void PrintTo(const LostScreenCase& c, std::ostream* os) { *os << c.name; }
 class LostScreen : public Faults, public testing::WithParamInterface<LostScreenCase> {};
 
 // The keyboard is the terminal, the screen a file that reaches its size
-// limit or a pipe whose reader has gone: the failed screen write ends the
-// run like a hang-up, with 255, the listing closed complete and the
-// terminal's mode given back, not killed by SIGXFSZ or SIGPIPE.
+// limit, a pipe whose reader has gone, or a file whose writes return 0: the
+// failed screen write ends the run like a hang-up, with 255, the listing
+// closed complete and the terminal's mode given back, not killed by SIGXFSZ
+// or SIGPIPE, nor spinning on a write that makes no progress.
 TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
   const LostScreenCase& c = GetParam();
   const fs::path script = Dir() / "talix-to-screen";
   pty::WriteFile(script, "#!/bin/bash\nexec " + std::string(TALIX_BINARY) + " " + c.redirection + "\n");
   fs::permissions(script, fs::perms::owner_all);
-  session_.emplace(script.string(), pty::DefaultEnvironment(), Dir().string(), pty::ChildSetup{c.fileSizeLimit, {}});
+  const auto environment = c.screenBytes ? pty::WithWriteShim(pty::DefaultEnvironment(), c.screenBytes)
+                                         : pty::DefaultEnvironment();
+  session_.emplace(script.string(), environment, Dir().string(), pty::ChildSetup{c.fileSizeLimit, {}, {}});
   // Nothing to read on the terminal: keys wait for raw mode, or the
   // terminal would take them as lines.
   BecomesRaw(*session_);
@@ -299,7 +317,8 @@ TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, LostScreen,
     testing::Values(LostScreenCase{"FileAtItsSizeLimit", "> screen", 4096, 4096},
-                    LostScreenCase{"PipeWithoutAReader", "> >(exec head -c 1000 > screen)", RLIM_INFINITY, 1000}),
+                    LostScreenCase{"PipeWithoutAReader", "> >(exec head -c 1000 > screen)", RLIM_INFINITY, 1000},
+                    LostScreenCase{"WriteReturningZero", "> screen", RLIM_INFINITY, 3000, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The listing on disk after every way out that closes it ------------------
@@ -314,6 +333,18 @@ struct ListingEndCase {
 };
 
 void PrintTo(const ListingEndCase& c, std::ostream* os) { *os << c.name; }
+
+// The signals besides the four above whose default action ends a process,
+// with a name for each that a test name can hold.
+std::vector<std::pair<int, std::string>> OtherEndingSignals() {
+  std::vector<std::pair<int, std::string>> signals;
+  for (const int signal : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT})
+    signals.push_back({signal, sigabbrev_np(signal)});
+  signals.push_back({SIGRTMIN, "RTMIN"});
+  signals.push_back({SIGRTMIN + 1, "RTMINPlus1"});
+  signals.push_back({SIGRTMAX, "RTMAX"});
+  return signals;
+}
 
 // The screen and the listing of `line`, up to where the test acts.
 std::string ShownFor(const std::string& line) {
@@ -338,6 +369,9 @@ std::vector<ListingEndCase> ListingEndCases() {
     cases.push_back({name + "AtThePrompt", "a+b", "", signal, 255, "^C\r\n"});
     cases.push_back({name + "AtAPause", ParityLine, "", signal, 255, "^C\r\n"});
   }
+  // Every other signal that would end the program ends it the same way.
+  for (const auto& [signal, name] : OtherEndingSignals())
+    cases.push_back({name + "AtThePrompt", "a+b", "", signal, 255, "^C\r\n"});
   return cases;
 }
 
@@ -428,7 +462,7 @@ TEST_P(FileSizeLimit, LosesOnlyTheUnwrittenBuffer) {
   const std::string listed = "S : abcdef\r\n" + ConjunctionTable("abcdef", 4);
   const std::size_t failedAt = (limit / 128 + 1) * 128;  // the write that fills the buffer again
   ASSERT_LT(failedAt, listed.size());
-  Start(pty::DefaultEnvironment(), {limit, GetParam().ignored});
+  Start(pty::DefaultEnvironment(), {limit, GetParam().ignored, {}});
   Type("lfout.lst\r", Menu("out.lst"));
   Leave("eabcdef\r", 0);
   ExpectEnd(EFBIG, ListTo("out.lst") + "E\r\n" + listed.substr(0, failedAt));
@@ -544,6 +578,324 @@ TEST_F(Faults, PrinterDyingInATableFailsTheNextWrite) {
   Leave("\r", 0);
   ExpectEnd(153, ListToPrinter() + "E\r\nS : " + ParityLine + "\r\n" + ParityPage(0) + kPause + "\r\n\r");
 }
+
+
+// --- Inherited signal dispositions and standard streams ------------------------
+
+struct InheritedCase {
+  const char* name;
+  pty::ChildSetup setup;
+  int signal;  // sent with a+b listed and the prompt waiting
+  int code;    // 0: the signal is not acted on, and X ends the run
+};
+
+void PrintTo(const InheritedCase& c, std::ostream* os) { *os << c.name; }
+
+class Inherited : public Faults, public testing::WithParamInterface<InheritedCase> {};
+
+// A signal ignored by the parent (nohup, a script's background job) stays
+// ignored; one it left blocked is unblocked, so that it ends the run.
+TEST_P(Inherited, DispositionIsRespected) {
+  const InheritedCase& c = GetParam();
+  Start(pty::DefaultEnvironment(), c.setup);
+  Type("lfout.lst\r", Menu("out.lst"));
+  Type("ea+b\r", kTableOfAPlusB + "S : ");
+  session_->Signal(c.signal);
+  const std::string before = ListTo("out.lst") + "E\r\nS : a+b\r\n" + kTableOfAPlusB + "S : ";
+  if (c.code == 0) {
+    Type("\r", Menu("out.lst"));
+    Leave("x", 0);
+    ExpectEnd(0, before + "\r\n" + Menu("out.lst") + "X\r\n");
+  } else {
+    EXPECT_EQ(session_->WaitForExit(kEndBound), c.code) << "not ended within the bound";
+    ExpectEnd(c.code, before + "^C\r\n");
+  }
+  EXPECT_EQ(File("out.lst"), kListedAPlusB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Inherited,
+    testing::Values(InheritedCase{"IgnoredHangUp", {RLIM_INFINITY, {SIGHUP}, {}}, SIGHUP, 0},
+                    InheritedCase{"IgnoredInterrupt", {RLIM_INFINITY, {SIGINT}, {}}, SIGINT, 0},
+                    InheritedCase{"BlockedTerm", {RLIM_INFINITY, {}, {SIGTERM}}, SIGTERM, 255},
+                    InheritedCase{"BlockedHangUp", {RLIM_INFINITY, {}, {SIGHUP, SIGTERM}}, SIGHUP, 255}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// SIGCHLD ignored by the parent would let the kernel reap lp unseen: a
+// complete printout must still be a success.
+TEST_F(Faults, IgnoredChildSignalLeavesAGoodPrintoutGood) {
+  Start(pty::WithPrinter(Dir() / "bin", "cat > printed"), {RLIM_INFINITY, {SIGCHLD}, {}});
+  Type("lp", Menu("printer"));
+  Type("ea+b\r", kTableOfAPlusB + "S : ");
+  Leave("\rx", 0);
+  ExpectEnd(0, ListToPrinter() + "E\r\nS : a+b\r\n" + kTableOfAPlusB + "S : \r\n" + Menu("printer") + "X\r\n");
+  EXPECT_EQ(File("printed"), kListedAPlusB);
+}
+
+// Where descriptor `fd` of process `pid` leads.
+std::string DescriptorTarget(const std::string& pid, int fd) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + pid + "/fd/" + std::to_string(fd), error).string();
+}
+
+struct ClosedStreamCase {
+  const char* name;
+  const char* redirection;  // closes one standard stream, in bash
+  int fd;
+};
+
+void PrintTo(const ClosedStreamCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosedStream : public Faults, public testing::WithParamInterface<ClosedStreamCase> {
+ protected:
+  // talix with the stream closed, under a script that leaves its pid.
+  void StartClosed() {
+    const fs::path script = Dir() / "talix-closed";
+    pty::WriteFile(script, "#!/bin/bash\necho $$ > pid\nexec " + std::string(TALIX_BINARY) + " " +
+                               GetParam().redirection + "\n");
+    fs::permissions(script, fs::perms::owner_all);
+    session_.emplace(script.string(), pty::DefaultEnvironment(), Dir().string());
+  }
+
+  std::string Pid() {
+    const auto giveUp = Clock::now() + pty::kPatience;
+    while (File("pid").empty() && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string pid = File("pid");
+    return pid.substr(0, pid.find('\n'));
+  }
+};
+
+// A closed standard stream is /dev/null for the program: none of its own
+// descriptors takes that number. A closed standard input is at its end.
+TEST_P(ClosedStream, IsOpenedOnDevNull) {
+  const ClosedStreamCase& c = GetParam();
+  StartClosed();
+  if (c.fd == 0) {
+    EXPECT_EQ(session_->WaitForExit(kEndBound), 255) << "not ended by itself";
+    // The terminal keeps its own mode: its output processing adds a CR.
+    EXPECT_TRUE(session_->Output().ends_with(kChoice + "^C\r\r\n")) << pty::Visible(session_->Output());
+    ExpectModeRestored();
+    return;
+  }
+  ASSERT_TRUE(BecomesRaw(*session_));
+  EXPECT_EQ(DescriptorTarget(Pid(), c.fd), "/dev/null");
+  session_->Send("lfout.lst\rea+b\r\rx");
+  EXPECT_EQ(session_->WaitForExit(), 0);
+  ExpectModeRestored();
+  EXPECT_EQ(File("out.lst"), kListedAPlusB);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ClosedStream,
+                         testing::Values(ClosedStreamCase{"Input", "<&-", 0}, ClosedStreamCase{"Output", ">&-", 1},
+                                         ClosedStreamCase{"Errors", "2>&-", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal that refuses raw mode is said on standard error, and the run
+// goes on in the terminal's own mode.
+TEST_F(Faults, RefusedRawModeIsReportedAndTheRunGoesOn) {
+  const fs::path script = Dir() / "talix-errors";
+  pty::WriteFile(script, "#!/bin/bash\nexec " + std::string(TALIX_BINARY) + " 2> errors\n");
+  fs::permissions(script, fs::perms::owner_all);
+  session_.emplace(script.string(), pty::WithWriteShim(pty::DefaultEnvironment(), 0, true), Dir().string());
+  ASSERT_TRUE(session_->ReadUntil(kChoice));
+  session_->Send("x\r");  // a line: the terminal still edits lines
+  EXPECT_EQ(session_->WaitForExit(), 0) << pty::Visible(session_->Output());
+  ExpectModeRestored();
+  const std::string errors = File("errors");
+  EXPECT_TRUE(errors.starts_with("talix: ") && errors.ends_with("\n") && errors.find('\n') == errors.size() - 1)
+      << errors;
+}
+
+// --- Screens and listings that stop taking output ------------------------------
+
+// The listing of the long line from an undisturbed run, for the prefix a
+// cut-short listing must be.
+std::string ListedLongLine(const fs::path& dir) {
+  std::string keys = "lfref.lst\ne" + kLongLine + "\n";
+  const pty::PipedRun run = pty::RunPiped(TALIX_BINARY, pty::DefaultEnvironment(), keys + std::string(1000, '\n'),
+                                          dir.string());
+  return pty::ReadFile(dir / "ref.lst");
+}
+
+// A FIFO in the scratch directory with a reader of the test's own that
+// never reads; closed with the test.
+class SilentFifo {
+ public:
+  explicit SilentFifo(const fs::path& path) : path_(path) {
+    if (mkfifo(path.c_str(), 0600) == 0) fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  ~SilentFifo() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Ready() const { return fd_ >= 0; }
+  // Bytes the writer has put in and nobody took.
+  int Held() const {
+    int held = 0;
+    return ioctl(fd_, FIONREAD, &held) == 0 ? held : -1;
+  }
+  // Waits until the FIFO holds `bytes` and stops growing.
+  bool FillsTo(int bytes) const {
+    const auto giveUp = Clock::now() + pty::kPatience;
+    int last = -1;
+    while (Clock::now() < giveUp) {
+      const int now = Held();
+      if (now >= bytes && now == last) return true;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // What it holds, once the writer is gone.
+  std::string Drain() const {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+    return text;
+  }
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+};
+
+// Ends the run with `signal` and expects 255 within the bound.
+void ExpectEndsWithin(PtySession& session, int signal, bool readTerminal = true) {
+  const auto sent = Clock::now();
+  session.Signal(signal);
+  const int code = readTerminal ? session.WaitForExit(kEndBound) : session.WaitForExitUnread(kEndBound);
+  EXPECT_EQ(code, 255) << "not ended within the bound";
+  EXPECT_LE(Clock::now() - sent, kEndBound);
+}
+
+// Answers pauses until none comes: the program waits on its listing.
+void PageUntilStuck(PtySession& session) {
+  for (int page = 0; page < 1000 && session.ReadUntil(kPause, std::chrono::milliseconds(1500)); ++page)
+    session.Send("\r");
+}
+
+class Blocked : public Faults, public testing::WithParamInterface<int> {};
+
+// Standard output a FIFO whose reader never reads: the screen write blocks
+// and the signal still ends the run, with the listing closed.
+TEST_P(Blocked, ScreenFifoNeverRead) {
+  SilentFifo fifo(Dir() / "screen");
+  ASSERT_TRUE(fifo.Ready());
+  const fs::path script = Dir() / "talix-to-fifo";
+  pty::WriteFile(script, "#!/bin/bash\nexec " + std::string(TALIX_BINARY) + " > screen\n");
+  fs::permissions(script, fs::perms::owner_all);
+  session_.emplace(script.string(), pty::DefaultEnvironment(), Dir().string());
+  ASSERT_TRUE(BecomesRaw(*session_));
+  session_->Send("lfout.lst\re" + kLongLine + "\r" + std::string(200, '\r'));
+  // A pipe packs whole writes into its pages: it is full well short of 64 KB.
+  ASSERT_TRUE(fifo.FillsTo(30000)) << fifo.Held();
+  ExpectEndsWithin(*session_, GetParam());
+  ExpectModeRestored();
+  const std::string listed = File("out.lst");
+  EXPECT_GE(listed.size(), 30000u);
+  EXPECT_TRUE(ListedLongLine(Dir()).starts_with(listed));
+}
+
+// A listing FIFO whose reader never reads: the listing's write waits, the
+// signal ends the run; the FIFO holds a true prefix of the listing.
+TEST_P(Blocked, ListingFifoNeverRead) {
+  SilentFifo fifo(Dir() / "fifo");
+  ASSERT_TRUE(fifo.Ready());
+  Start();
+  Type("lffifo\r", Menu("fifo"));
+  Type("e" + kLongLine + "\r", kPause);
+  session_->Send("\r");
+  PageUntilStuck(*session_);
+  ASSERT_GE(fifo.Held(), 30000);
+  ExpectEndsWithin(*session_, GetParam());
+  ExpectModeRestored();
+  const std::string listed = fifo.Drain();
+  EXPECT_GE(listed.size(), 30000u);
+  EXPECT_TRUE(ListedLongLine(Dir()).starts_with(listed));
+}
+
+// The terminal stops taking output (nobody reads it): the blocked screen
+// write is interrupted, and the run ends without the terminal being read.
+TEST_P(Blocked, TerminalNotRead) {
+  Start();
+  Type("lfout.lst\r", Menu("out.lst"));
+  session_->Send("e" + kLongLine + "\r" + std::string(200, '\r'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // it fills the terminal meanwhile
+  ExpectEndsWithin(*session_, GetParam(), false);
+  ExpectModeRestored();
+  EXPECT_TRUE(ListedLongLine(Dir()).starts_with(File("out.lst")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Blocked, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// --- Printers that never end, never read or stop ------------------------------
+
+struct HangingPrinterCase {
+  const char* name;
+  const char* lp;    // after it has left its pid in lppid
+  bool longTable;    // paged until the pipe is full; else a+b and X
+  std::string way;   // out: typed,
+  int signal;        // or sent
+  int code;          // 255; with a report when `report`
+  bool report;
+};
+
+void PrintTo(const HangingPrinterCase& c, std::ostream* os) { *os << c.name; }
+
+class HangingPrinter : public Faults, public testing::WithParamInterface<HangingPrinterCase> {
+ protected:
+  void TearDown() override {
+    // lp is the test's own: it is ended here, whatever the program left.
+    const std::string pid = File("lppid");
+    if (!pid.empty()) kill(std::stoi(pid), SIGKILL);
+  }
+};
+
+// Every wait on lp (its end, a full pipe) watches the break key and the
+// signals: the run ends within the bound, the mode given back, lp left to
+// itself. An lp stopped for reading the terminal is a failed printer.
+TEST_P(HangingPrinter, NeverWedgesTheRun) {
+  const HangingPrinterCase& c = GetParam();
+  Start(pty::WithPrinter(Dir() / "bin", (std::string("echo $$ > lppid; ") + c.lp).c_str()));
+  Type("lp", Menu("printer"));
+  if (c.longTable) {
+    Type("e" + kLongLine + "\r", kPause);
+    session_->Send("\r");
+    PageUntilStuck(*session_);
+  } else {
+    Type("ea+b\r", kTableOfAPlusB + "S : ");
+    Type("\rx", "X\r\n");
+    ASSERT_FALSE(session_->ReadUntil("^C", std::chrono::milliseconds(300))) << "ended before its way out";
+  }
+  const auto out = Clock::now();
+  Leave(c.way, c.signal);
+  const int code = session_->WaitForExit(kEndBound);
+  EXPECT_LE(Clock::now() - out, kEndBound);
+  ExpectModeRestored();
+  ASSERT_EQ(code, c.code) << pty::Visible(session_->Output());
+  const std::string& output = session_->Output();
+  if (c.report) {
+    EXPECT_TRUE(IsOutputWithReport(output, output.substr(0, output.size() - report::Length - 2), c.code));
+    EXPECT_TRUE(output.starts_with(ListToPrinter() + "E\r\nS : a+b\r\n" + kTableOfAPlusB + "S : \r\n" +
+                                   Menu("printer") + "X\r\n"))
+        << pty::Visible(output);
+  } else {
+    EXPECT_TRUE(output.ends_with("^C\r\n")) << pty::Visible(output);
+    const std::string lp = File("lppid");
+    EXPECT_FALSE(HasEnded(lp.substr(0, lp.find('\n')))) << "lp was not left to run";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HangingPrinter,
+    testing::Values(HangingPrinterCase{"NeverEndingBreak", "exec sleep 60", false, kBreak, 0, 255, false},
+                    HangingPrinterCase{"NeverEndingTerm", "exec sleep 60", false, "", SIGTERM, 255, false},
+                    HangingPrinterCase{"NeverEndingHangUp", "exec sleep 60", false, "", SIGHUP, 255, false},
+                    HangingPrinterCase{"NeverReadingBreak", "exec sleep 60", true, kBreak, 0, 255, false},
+                    HangingPrinterCase{"NeverReadingInterrupt", "exec sleep 60", true, "", SIGINT, 255, false},
+                    HangingPrinterCase{"ReadingTheTerminal", "cat > /dev/null; read answer < /dev/tty", false, "", 0,
+                                       255, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Pasted, random and resized ------------------------------------------------
 

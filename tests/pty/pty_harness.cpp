@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace pty {
 
@@ -41,6 +42,10 @@ struct ExecArgs {
                            const ChildSetup& setup) {
   if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
   for (const int number : setup.ignoredSignals) std::signal(number, SIG_IGN);  // kept across execve
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int number : setup.blockedSignals) sigaddset(&blocked, number);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);  // so is the mask
   const rlimit fileSize{setup.fileSizeLimit, setup.fileSizeLimit};
   if (setup.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(126);
   execve(args.argv[0], args.argv.data(), args.envp.data());
@@ -145,6 +150,15 @@ int PtySession::WaitForExit(milliseconds patience) {
   return exitCode_;
 }
 
+int PtySession::WaitForExitUnread(milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  for (PollExit(); exitCode_ < 0; PollExit()) {
+    if (Clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return WaitForExit(milliseconds(0));
+}
+
 void PtySession::PollExit() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) exitCode_ = ExitCodeOf(status);
@@ -235,6 +249,20 @@ std::vector<std::string> WithPrinter(const std::filesystem::path& bin, const cha
   } else {
     environment.push_back("PATH=" + bin.string());
   }
+  return environment;
+}
+
+std::vector<std::string> WithWriteShim(std::vector<std::string> environment, std::size_t screenBytes,
+                                       bool rawModeFails) {
+  bool asanOptions = false;
+  for (std::string& variable : environment) {
+    // The sanitizers' runtime would insist on being loaded first.
+    if (variable.starts_with("ASAN_OPTIONS=")) variable += ":verify_asan_link_order=0", asanOptions = true;
+  }
+  if (!asanOptions) environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  environment.push_back(std::string("LD_PRELOAD=") + TALIX_WRITE_SHIM);
+  if (screenBytes > 0) environment.push_back("TALIX_SHIM_SCREEN_BYTES=" + std::to_string(screenBytes));
+  if (rawModeFails) environment.push_back("TALIX_SHIM_RAW_MODE_FAILS=1");
   return environment;
 }
 

@@ -27,12 +27,13 @@ constexpr milliseconds kPatience{15000};
 std::vector<std::string> DefaultEnvironment();
 
 // What the child is given before it starts the program, beyond what the
-// tests themselves have: a limit on the size of the files it writes, and
+// tests themselves have: a limit on the size of the files it writes,
 // signals it starts ignoring (SIGXFSZ, so that such a write fails instead
-// of killing it).
+// of killing it, or SIGHUP as nohup does) and signals it starts blocked.
 struct ChildSetup {
   rlim_t fileSizeLimit = RLIM_INFINITY;
   std::vector<int> ignoredSignals;
+  std::vector<int> blockedSignals;
 };
 
 // The program on a new 80 x 25 pseudo-terminal, which is its controlling
@@ -58,6 +59,11 @@ class PtySession {
   // Reads everything until the program ends; its exit code, 128 plus the
   // signal that killed it, or -1 if it has not ended within `patience`.
   int WaitForExit(milliseconds patience = kPatience);
+  // The same without reading the terminal meanwhile, as a terminal that
+  // stopped taking output; what was written is read once it has ended.
+  int WaitForExitUnread(milliseconds patience = kPatience);
+
+  pid_t Pid() const { return pid_; }
 
   void Signal(int signal);
   // To the program's whole process group, as a shell signals its job.
@@ -110,6 +116,12 @@ using testfiles::WriteFile;
 // The default environment with PATH leading to a stand-in lp in `bin` that
 // runs the shell commands `script`, or, for nullptr, to no lp at all.
 std::vector<std::string> WithPrinter(const std::filesystem::path& bin, const char* script);
+
+// The environment with the tests' preload library, which makes the
+// program's writes to standard output return 0 once `screenBytes` have gone
+// (0: never), and its tcsetattr fail when `rawModeFails`.
+std::vector<std::string> WithWriteShim(std::vector<std::string> environment, std::size_t screenBytes,
+                                       bool rawModeFails = false);
 
 // Whether two modes agree in every flag and control character.
 bool SameMode(const termios& a, const termios& b);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "console/console.h"
 #include "io/echo.h"
 #include "io/io_check.h"
 #include "io/listing.h"
@@ -353,6 +354,7 @@ TEST_F(Listing, ReportNamesThePlaceOfTheFailedCheck) {
 // status, once it is reaped, instead of killing the program with SIGPIPE.
 TEST_F(Listing, WriteToAPrinterThatDiedFails) {
   InstallPrinter("head -c 1 > /dev/null; exit 4");
+  console::Start();  // the process's signal dispositions, SIGPIPE ignored
   ListingStream printer;
   ASSERT_TRUE(printer.OpenPrinter());
   for (int tries = 0; tries < 5000 && IoResult == 0; ++tries) {

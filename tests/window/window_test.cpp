@@ -79,9 +79,12 @@ class TalixWindow : public testing::Test {
             "NO_AT_BRIDGE=1", "WAYLAND_DISPLAY"};
   }
 
-  // Starts the program and waits for its window.
-  void Launch() {
-    pid_ = Spawn({TALIX_WINDOW}, dir_, Environment(), Errors());
+  // Starts the program, with `extra` in its environment, and waits for its
+  // window.
+  void Launch(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> environment = Environment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    pid_ = Spawn({TALIX_WINDOW}, dir_, environment, Errors());
     ASSERT_TRUE(WaitUntil([&] { return !server_.WindowsOf(pid_).empty(); })) << "no window";
     window_ = server_.WindowsOf(pid_).front();
   }
@@ -385,12 +388,17 @@ TEST_P(WayOut, ClosesTheListingAndEndsWith255) {
   EXPECT_EQ(Listing(), ListingOfA);
 }
 
+// The signals: SIGTERM, and every other whose default would end the process.
 INSTANTIATE_TEST_SUITE_P(
     TalixWindow, WayOut,
     testing::Values(WayOutCase{"CloseRequest", [](XServer& x, pid_t, Window w) { x.RequestClose(w); }},
                     WayOutCase{"DestroyedFromOutside", [](XServer& x, pid_t, Window w) { x.Destroy(w); }},
-                    WayOutCase{"TerminationSignal", [](XServer&, pid_t pid, Window) { kill(pid, SIGTERM); }},
-                    WayOutCase{"LostDisplay", [](XServer& x, pid_t, Window) { x.Stop(); }}),
+                    WayOutCase{"LostDisplay", [](XServer& x, pid_t, Window) { x.Stop(); }},
+                    WayOutCase{"SIGTERM", [](XServer&, pid_t pid, Window) { kill(pid, SIGTERM); }},
+                    WayOutCase{"SIGQUIT", [](XServer&, pid_t pid, Window) { kill(pid, SIGQUIT); }},
+                    WayOutCase{"SIGUSR1", [](XServer&, pid_t pid, Window) { kill(pid, SIGUSR1); }},
+                    WayOutCase{"SIGALRM", [](XServer&, pid_t pid, Window) { kill(pid, SIGALRM); }},
+                    WayOutCase{"SIGRTMIN", [](XServer&, pid_t pid, Window) { kill(pid, SIGRTMIN); }}),
     [](const auto& info) { return info.param.name; });
 
 // A listing on /dev/full fails when it is closed at the end of the run:
@@ -421,6 +429,57 @@ TEST_F(TalixWindow, AFailedCloseAtABreakShowsTheReportInstead) {
   server_.RequestClose(box);
   EXPECT_EQ(ExitCode(), 101);
 }
+
+enum class PrinterWayOut { CloseRequest, Sigterm, Break };
+
+class TalixWindowWaitingForPrinter : public TalixWindow, public testing::WithParamInterface<PrinterWayOut> {
+ protected:
+  // A stand-in lp first on PATH that never ends; the test ends it.
+  std::vector<std::string> NeverEndingPrinter() {
+    fs::create_directories(dir_ + "/bin");
+    testfiles::WriteFile(dir_ + "/bin/lp", "#!/bin/sh\necho $$ > " + dir_ + "/lppid\nexec sleep 60\n");
+    fs::permissions(dir_ + "/bin/lp", fs::perms::owner_all);
+    return {"PATH=" + dir_ + "/bin:/usr/bin:/bin"};
+  }
+
+  void TearDown() override {
+    const std::string lp = ReadFile(dir_ + "/lppid");
+    if (!lp.empty()) kill(std::stoi(lp), SIGKILL);
+    TalixWindow::TearDown();
+  }
+};
+
+// At the exit key the program waits for lp to end, and lp never does: the
+// window still takes its events, so that a close request or SIGTERM ends
+// the program at once with 255 and the window goes; a break leaves it
+// inactive until it is closed.
+TEST_P(TalixWindowWaitingForPrinter, StaysAliveAndEndsAtACloseOrSignal) {
+  Launch(NeverEndingPrinter());
+  Type({Text("l"), Text("p"), Text("e"), Text("a"), Enter, Enter, Text("x")});
+  EXPECT_EQ(ExitCode(300ms), std::nullopt) << "ended without waiting for lp";
+  switch (GetParam()) {
+    case PrinterWayOut::CloseRequest: server_.RequestClose(window_); break;
+    case PrinterWayOut::Sigterm: kill(pid_, SIGTERM); break;
+    case PrinterWayOut::Break:
+      Type({Press("ctrl+Pause")});
+      EXPECT_TRUE(WaitUntil([&] { return server_.Title(window_) == "(Inactive " + ProgramPath() + ")"; }, 5s));
+      server_.RequestClose(window_);
+      break;
+  }
+  EXPECT_EQ(ExitCode(5s), 255);
+  EXPECT_FALSE(server_.Exists(window_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TalixWindowWaitingForPrinter,
+                         testing::Values(PrinterWayOut::CloseRequest, PrinterWayOut::Sigterm, PrinterWayOut::Break),
+                         [](const auto& info) -> std::string {
+                           switch (info.param) {
+                             case PrinterWayOut::CloseRequest: return "CloseRequest";
+                             case PrinterWayOut::Sigterm: return "Sigterm";
+                             case PrinterWayOut::Break: return "Break";
+                           }
+                           return "";
+                         });
 
 #ifdef TALIX_TERMINAL
 
