@@ -140,7 +140,7 @@ void TrackColumn(std::string_view codes) {
     const unsigned char code = static_cast<unsigned char>(c);
     if (code == '\r') {
       t.column = 0, t.afterCharacter = false;
-    } else if ((code >= 32 && code < 127) || code >= 160) {
+    } else if (IsPrintable(code)) {
       ++t.column, t.afterCharacter = true;
     }
   }
