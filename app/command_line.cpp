@@ -9,7 +9,7 @@
 
 #include "app/main_menu.h"
 #include "app/one_shot.h"
-#include "io/standard_output.h"
+#include "io/io_check.h"
 
 #ifndef TALIX_VERSION
 #error "TALIX_VERSION comes from the project version in CMakeLists.txt"
@@ -67,7 +67,7 @@ int FinishStandardOutput(const ProgramInfo& program) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int error = errno;
   std::fprintf(stderr, "%s: standard output: %s\n", program.name.data(), std::strerror(error));
-  return StandardOutputErrorNumber(error);
+  return ErrorNumberOf(error);
 }
 
 std::string UnknownOption(char** argv) {

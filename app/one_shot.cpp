@@ -1,11 +1,11 @@
 #include "app/one_shot.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "console/process_signals.h"
 #include "expr/context.h"
 #include "expr/parser.h"
 #include "io/echo.h"
@@ -27,14 +27,15 @@ bool listedAny = false;  // some expression's output is on standard output
 
 // Standard output first, so that the message stands after what it is about.
 void Complain(const std::string& text) {
-  StandardOutput.Flush();
+  ListingFile.Close();
   CheckIo();
+  ListingFile.Open(StandardOutputSink());
   std::fprintf(stderr, "%.*s: %s\n", int(programName.size()), programName.data(), text.c_str());
 }
 
 void StandardOutputFailed(std::string_view, int number) {
   std::fprintf(stderr, "%.*s: standard output: %s\n", int(programName.size()), programName.data(),
-               std::strerror(StandardOutput.LastError()));
+               std::strerror(StandardOutputError()));
   std::_Exit(number);
 }
 
@@ -43,12 +44,11 @@ void StartOneShot() {
   ScreenOn = false;
   PausesOn = false;
   ListingOn = true;
-  ListingToStandardOutput = true;
+  ListingFile.Open(StandardOutputSink());
   SetIoFailureHandler(StandardOutputFailed);
   // A reader that has gone, or a file at its size limit, is a failed write
   // with a message, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  console::SetProcessSignals();
 }
 
 // The syntax test alone, with nothing written: the formats list an
@@ -127,7 +127,7 @@ int RunOneShot(const OneShotRequest& request) {
   StartOneShot();
   Outcome worst = Answered;
   for (const std::string& text : request.expressions) worst = std::max(worst, OneExpression(text, request));
-  StandardOutput.Flush();
+  ListingFile.Close();
   CheckIo();
   return worst;
 }

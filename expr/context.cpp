@@ -30,7 +30,6 @@ void InitTables() {
   ErrorText[UnexpectedChar] = "unexpexted character   ";
   ErrorText[InvalidChar] = "invalid character      ";
 
-  ListingOn = false;
+  ListingOn = false;  // ListingFile starts closed
   ListingToPrinter = false;
-  ListingOpen = false;
 }

@@ -2,15 +2,8 @@
 
 #include "console/console.h"
 #include "io/io_check.h"
-#include "io/standard_output.h"
 
-bool ListingOn = false;
-bool ListingToPrinter = false;
-bool ListingOpen = false;
-LineBuffer ListingName;
-ListingStream ListingFile;
 bool ScreenOn = true;
-bool ListingToStandardOutput = false;
 
 namespace {
 
@@ -31,14 +24,7 @@ void ShowText(std::string_view text, Place place) {
 }
 
 void ListText(std::string_view text, Place place) {
-  if (ListingToStandardOutput) {
-    StandardOutput.Write(text);
-    CheckIo(place);
-    return;
-  }
   ListingFile.Write(text);
-  CheckIo(place);
-  ListingFile.Flush();
   CheckIo(place);
 }
 

@@ -7,26 +7,17 @@
 
 #include "io/chars.h"
 #include "io/io_check.h"
-#include "io/listing_file.h"
+#include "io/listing.h"
 
-// The listing state, for the whole run; switched only by the listing menu
-// and the end of the run.
-extern bool ListingOn;         // expression output is copied to ListingFile
-extern bool ListingToPrinter;  // the listing goes to the printer, not a file
-extern bool ListingOpen;       // ListingFile is open
-extern LineBuffer ListingName; // the last file name entered
-extern ListingStream ListingFile;
-
-// One-shot use switches the screen side of every echo off and sends the
-// listing to standard output (io/standard_output.h) instead of ListingFile.
+// One-shot use switches the screen side of every echo off (its listing is
+// standard output).
 extern bool ScreenOn;
-extern bool ListingToStandardOutput;
 
 using Place = CodePlace;
 
 // The screen only; a text without a line end is shown at once.
 void ShowText(std::string_view text, Place place = Place::Current());
-// The listing only, flushed.
+// The listing only.
 void ListText(std::string_view text, Place place = Place::Current());
 // A text and a line end to the screen, then, while ListingOn, to the listing.
 void ShowAndListLine(std::string_view text, Place place = Place::Current());

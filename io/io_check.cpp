@@ -1,5 +1,6 @@
 #include "io/io_check.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,12 @@
 #include "console/console.h"
 
 int IoResult = 0;
+
+int ErrorNumberOf(int error) {
+  constexpr int DiskFull = 101;
+  if (error == ENOSPC || error == EDQUOT) return DiskFull;
+  return error > 0 && error < 256 ? error : 255;
+}
 
 namespace {
 

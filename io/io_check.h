@@ -8,6 +8,10 @@
 // 0 after a successful operation, otherwise the error number 1 to 255.
 extern int IoResult;
 
+// The error number of a failed write or close with this errno: 101 for a
+// full disk (ENOSPC, EDQUOT), the errno value otherwise (255 past 255).
+int ErrorNumberOf(int error);
+
 // The place in the source of a check, for the report. Taken from the compiler
 // builtins, which every compiler we build with has, where std::source_location
 // is missing from some (clang 14 over libstdc++ 12, the fuzzing build).

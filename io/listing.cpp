@@ -7,7 +7,18 @@
 #include "io/io_check.h"
 #include "io/keyboard.h"
 
+bool ListingOn = false;
+bool ListingToPrinter = false;
+LineBuffer ListingName;
+ListingStream ListingFile;
+
 namespace {
+
+std::unique_ptr<ListingSink> OpenDevice(bool toPrinter, const std::string& fileName) {
+  return toPrinter ? OpenPrinterSink() : OpenFileSink(fileName);
+}
+
+SinkOpener openSink = OpenDevice;
 
 // Only the first 57 characters of a longer name reach the file system.
 constexpr int FileNameLength = 57;
@@ -30,7 +41,7 @@ bool UsableFileName(const std::string& name) {
 
 bool OpenListingFile() {
   const std::string name = ListingFileName();
-  return UsableFileName(name) && ListingFile.OpenFile(console::FileSystemName(name));
+  return UsableFileName(name) && ListingFile.Open(openSink(false, console::FileSystemName(name)));
 }
 
 void RefuseListing() {
@@ -45,8 +56,8 @@ bool ChoosePrinter() {
   ListingToPrinter = true;
   ListingOn = true;
   OpenListing();
-  if (!ListingOpen) RefuseListing();
-  return ListingOpen;
+  if (!ListingOpen()) RefuseListing();
+  return ListingOpen();
 }
 
 void ChooseFile() {
@@ -59,29 +70,25 @@ void ChooseFile() {
       ListingOn = true;
       ListingName = answer;
       OpenListing();
-      if (!ListingOpen) RefuseListing();
+      if (!ListingOpen()) RefuseListing();
     }
-  } while (!ListingOpen && TrimmedLength(answer) > 0);
-}
-
-void SwitchOff() {
-  ListingToPrinter = false;
-  ListingOn = false;
-  CloseListing();
+  } while (!ListingOpen() && TrimmedLength(answer) > 0);
 }
 
 }  // namespace
 
 void OpenListing() {
-  if (ListingOpen) CloseListing();
-  ListingOpen = ListingToPrinter ? ListingFile.OpenPrinter() : OpenListingFile();
+  CloseListing();
+  if (ListingToPrinter)
+    ListingFile.Open(openSink(true, ""));
+  else
+    OpenListingFile();
 }
 
 void CloseListing() {
-  if (!ListingOpen) return;
+  if (!ListingOpen()) return;
   ListingFile.Close();
   CheckIo();
-  ListingOpen = false;
 }
 
 void ListingMenu() {
@@ -96,14 +103,16 @@ void ListingMenu() {
     switch (AskKey(keys)) {
       case 'P': again = !ChoosePrinter(); break;
       case 'F': again = false, ChooseFile(); break;
-      case 'O': again = false, SwitchOff(); break;
+      case 'O': again = false, EndListing(); break;
       default: again = false; break;  // M
     }
   } while (again);
 }
 
 void EndListing() {
-  if (ListingOpen) CloseListing();
-  ListingOn = false;
   ListingToPrinter = false;
+  ListingOn = false;
+  CloseListing();
 }
+
+void SetSinkOpener(SinkOpener opener) { openSink = opener ? opener : OpenDevice; }

@@ -1,46 +1,29 @@
 #pragma once
-// ListingFile: the listing's text output stream over a POSIX file
-// descriptor. Every operation leaves its outcome in IoResult: 0, or 101 for
-// a full disk (a short write, ENOSPC, EDQUOT), 105 for a write while not
-// open, 150 plus lp's exit status (at most 255) for a failed printer, or
+// ListingFile: the listing's text output stream over a sink
+// (io/listing_sink.h). Every operation leaves its outcome in IoResult: 0, or
+// 101 for a full disk (a short write, ENOSPC, EDQUOT), 105 for a write while
+// not open, 150 plus lp's exit status (at most 255) for a failed printer, or
 // the errno value.
 
-#include <array>
 #include <cstddef>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <sys/types.h>
+
+#include "io/listing_sink.h"
 
 class ListingStream {
  public:
-  // Creates the file (mode 0666 before the umask) or empties it; false when
-  // it cannot be opened.
-  bool OpenFile(const std::string& name);
-  // Starts lp; false when there is none or it refuses at once.
-  bool OpenPrinter();
+  // Binds the stream to `sink`, an open one; false for none.
+  bool Open(std::unique_ptr<ListingSink> sink);
+  bool IsOpen() const { return sink_ != nullptr; }
 
   // Writing while not open fails with 105.
   void Write(std::string_view text);
-  // A file keeps its text in the 128-byte buffer until it is full; the
-  // printer gets it at once.
-  void Flush();
-  // Writes out the buffer and closes; for the printer, ends lp's input and
-  // waits for it: an exit status other than 0, or lp stopped, is a failed
-  // close. Every wait here and in Write also watches for a break or a
-  // signal (console::WaitForDescriptor); on the way out the rest of the
-  // buffer and lp's end are given up after a short bound.
+  // Passes on what the sink holds and closes it.
   void Close();
+  // How many bytes a Write takes before it may fail; at least 1.
+  std::size_t Room() const { return sink_ ? sink_->Room() : 1; }
 
  private:
-  void WriteOut();
-  bool WaitToWrite();
-  int FailedWriteNumber(int error);
-  int ReapSpooler();  // lp's exit status
-
-  int fd_ = -1;
-  bool toPrinter_ = false;
-  pid_t spooler_ = -1;  // lp, until it is reaped
-  std::array<char, 128> buffer_{};
-  std::size_t used_ = 0;
-  std::size_t written_ = 0;  // of used_, by a write under way
+  std::unique_ptr<ListingSink> sink_;
 };

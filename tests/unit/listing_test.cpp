@@ -8,12 +8,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "io/echo.h"
 #include "io/io_check.h"
 #include "io/listing.h"
+#include "io/listing_sink.h"
+#include "memory_sink.h"
 #include "expected_text.h"
 #include "report_form.h"
 #include "test_files.h"
@@ -350,22 +353,103 @@ TEST_F(Listing, ReportNamesThePlaceOfTheFailedCheck) {
   EXPECT_NE(atWrite, atClose);
 }
 
-// The stream itself: a write to an lp that has ended fails with 150 plus its
-// status, once it is reaped, instead of killing the program with SIGPIPE.
-TEST_F(Listing, WriteToAPrinterThatDiedFails) {
-  InstallPrinter("head -c 1 > /dev/null; exit 4");
-  console::Start();  // the process's signal dispositions, SIGPIPE ignored
-  ListingStream printer;
-  ASSERT_TRUE(printer.OpenPrinter());
-  for (int tries = 0; tries < 5000 && IoResult == 0; ++tries) {
-    printer.Write("x");
-    if (IoResult == 0) printer.Flush();
-    if (IoResult == 0) ::usleep(1000);
+// --- The program's handling of a failing listing, in memory ---------------
+
+memsink::Record sinkRecord;
+bool sinkToPrinter = false;
+std::string sinkFileName;
+
+std::unique_ptr<ListingSink> OpenMemorySink(bool toPrinter, const std::string& fileName) {
+  sinkToPrinter = toPrinter, sinkFileName = fileName;
+  return std::make_unique<memsink::MemorySink>(sinkRecord);
+}
+
+class ListingInMemory : public Listing {
+ protected:
+  void SetUp() override {
+    Listing::SetUp();
+    sinkRecord = {};
+    SetSinkOpener(OpenMemorySink);
   }
-  EXPECT_EQ(IoResult, 154);
-  IoResult = 0;
-  printer.Close();
-  EXPECT_EQ(IoResult, 0);  // lp was reaped at the failed write
+  void TearDown() override {
+    Listing::TearDown();
+    SetSinkOpener(nullptr);
+  }
+};
+
+TEST_F(ListingInMemory, OpensTheFileAsNamedOrThePrinter) {
+  EXPECT_EQ(script::RunProgram("lf  two words.lst \rea\r\rx"), 0);
+  EXPECT_FALSE(sinkToPrinter);
+  EXPECT_EQ(sinkFileName, "two words.lst");
+  EXPECT_EQ(sinkRecord.bytes, Listed('a'));
+  EXPECT_TRUE(sinkRecord.closed);
+  sinkRecord = {};
+  EXPECT_EQ(script::RunProgram("lpea\r\rx"), 0);
+  EXPECT_TRUE(sinkToPrinter);
+  EXPECT_EQ(sinkRecord.bytes, Listed('a'));
+}
+
+// A failed write ends the run at once with its number: the listing holds
+// what came before it, and the screen stops at the same character. The
+// line goes to the listing in three writes ("S : ", its one character, its
+// line end), the table a character a write.
+TEST_F(ListingInMemory, AFailedWriteEndsTheRunWhereItStands) {
+  const std::string line = "S : a\r\n", table = OneVariableTable('a');
+  struct Case {
+    int failAt;
+    int error;
+    std::size_t tableShown;  // characters of the table on the screen
+  } cases[] = {{1, 28, 0}, {3, 101, 0}, {4, 154, 1}, {3 + int(table.size()), 5, table.size()}};
+  for (const auto& c : cases) {
+    sinkRecord = {};
+    sinkRecord.failAtWrite = c.failAt, sinkRecord.writeError = c.error;
+    EXPECT_EQ(script::RunProgram("lfa.lst\rea\r\rx"), c.error) << c.failAt;
+    EXPECT_EQ(ReportNumber(script::FailReport()), c.error) << c.failAt;
+    const std::string listed = c.failAt == 1 ? "" : c.failAt == 3 ? "S : a" : line + table.substr(0, c.tableShown - 1);
+    EXPECT_EQ(sinkRecord.bytes, listed) << c.failAt;
+    const std::string shown = line + table.substr(0, c.tableShown);
+    EXPECT_TRUE(script::Screen().ends_with(shown + script::FailReport() + "\r\n")) << c.failAt;
+    ListingFile.Close();
+    IoResult = 0;
+  }
+}
+
+// A close that fails is reported wherever the listing is closed, with its
+// number as the exit code, and nothing listed before it is lost.
+TEST_F(ListingInMemory, AFailedCloseIsReportedAtEveryClose) {
+  struct Case {
+    const char* where;
+    std::string keys;
+  } cases[] = {
+      {"at the exit key", "lfa.lst\rea\r\rx"},
+      {"switched off", "lfa.lst\rea\r\rlo"},
+      {"replaced by the printer", "lfa.lst\rea\r\rlp"},
+      {"when the console ends the run", "lfa.lst\rea\r\r"},
+  };
+  for (const auto& c : cases) {
+    sinkRecord = {};
+    sinkRecord.closeError = 157;
+    EXPECT_EQ(script::RunProgram(c.keys), 157) << c.where;
+    EXPECT_EQ(ReportNumber(script::FailReport()), 157) << c.where;
+    EXPECT_EQ(sinkRecord.bytes, Listed('a')) << c.where;
+    EXPECT_TRUE(sinkRecord.closed) << c.where;
+  }
+}
+
+// The printer's sink itself: a write to an lp that has closed its input
+// fails with 150 plus lp's status, once it is reaped, instead of killing the
+// program with SIGPIPE.
+TEST_F(Listing, WriteToAPrinterThatDiedFails) {
+  InstallPrinter("head -c 1 > /dev/null; exec 0<&-; touch closed; sleep 0.2; exit 4");
+  console::Start();  // the process's signal dispositions, SIGPIPE ignored
+  std::unique_ptr<ListingSink> printer = OpenPrinterSink();
+  ASSERT_NE(printer, nullptr);
+  ASSERT_EQ(printer->Write("x"), 0);
+  // Once lp has closed its input, the pipe has no reader left.
+  for (int i = 0; i < 500 && !fs::exists("closed"); ++i) ::usleep(10000);
+  ASSERT_TRUE(fs::exists("closed"));
+  EXPECT_EQ(printer->Write("y"), 154);
+  EXPECT_EQ(printer->Close(), 0);  // lp was reaped at the failed write
 }
 
 TEST_F(Listing, StreamThatIsNotOpenFailsWith105) {
