@@ -50,7 +50,7 @@ struct TerminalState {
   std::size_t inputNext = 0;
   bool inputEnded = false;
   std::string keys;      // decoded keys not yet returned
-  bool afterCr = false;  // piped input: an LF right after a CR belongs to it
+  bool afterCr = false;  // piped input: the last byte was a CR
   long column = 0;       // codes shown since the last carriage return
   bool afterCharacter = false;  // the last code shown was a character, no move
   long lastTypeAheadCheckMs = -kTypeAheadCheckMs;
@@ -277,6 +277,19 @@ int NextInputByte() {
   return static_cast<unsigned char>(t.input[t.inputNext++]);
 }
 
+// Piped input ends its lines in LF or CR LF, settled here for keys and lines
+// alike: an LF right after a CR is the end of the CR LF that the CR began
+// and comes as kLineFeedOfCr. -1 when nothing read is left.
+constexpr int kLineFeedOfCr = -2;
+
+int NextPipedByte() {
+  const int byte = NextInputByte();
+  if (byte < 0) return byte;
+  const bool ofCr = byte == '\n' && t.afterCr;
+  t.afterCr = byte == '\r';
+  return ofCr ? kLineFeedOfCr : byte;
+}
+
 // Takes decoded keys into the queue; Ctrl-\ from a terminal is the break,
 // and Ctrl-Z stops the job as the terminal itself would outside raw mode
 // (the stop handler gives the terminal its mode back meanwhile).
@@ -288,12 +301,6 @@ void Accept(const std::string& codes) {
         kill(0, SIGTSTP);
         continue;
       }
-    } else if (c == '\n' && t.afterCr) {
-      t.afterCr = false;
-      continue;
-    } else {
-      t.afterCr = c == '\r';
-      if (c == '\n') c = '\r';  // piped lines end in LF or CR LF: Enter
     }
     t.keys += c;
   }
@@ -312,11 +319,15 @@ void FlushDecoder() {
 }
 
 // Decodes what was read: from a terminal all of it, so that a break typed
-// ahead is seen at once; from a pipe one byte, as a piped line is read raw.
+// ahead is seen at once; from a pipe one byte, as a piped line is read raw,
+// its line end Enter.
 void DecodeInput() {
-  for (int byte = NextInputByte(); byte >= 0; byte = t.keyboard ? NextInputByte() : -1) {
-    DecodeByte(byte);
+  if (t.keyboard) {
+    for (int byte = NextInputByte(); byte >= 0; byte = NextInputByte()) DecodeByte(byte);
+    return;
   }
+  const int byte = NextPipedByte();
+  if (byte != kLineFeedOfCr) DecodeByte(byte == '\n' ? '\r' : byte);
 }
 
 bool HasInput() { return t.inputNext < t.input.size(); }
@@ -379,18 +390,16 @@ std::string ReadPipedLine() {
     keep(codes);
   };
   for (;;) {
-    const int byte = NextInputByte();
-    if (byte < 0) {
+    const int byte = NextPipedByte();
+    if (byte == -1) {
       if (t.inputEnded) break;
       WaitForInput(-1);
       ReadInput();
       continue;
     }
-    const bool lineFeedOfCr = byte == '\n' && t.afterCr;
-    t.afterCr = false;
-    if (lineFeedOfCr) continue;
+    if (byte == kLineFeedOfCr && !heldCr) continue;  // the end of the Enter a key read took
     anyInput = true;
-    if (byte == '\n') break;
+    if (byte == '\n' || byte == kLineFeedOfCr) break;
     if (heldCr) keep("\r");
     heldCr = byte == '\r';
     decode(heldCr ? -1 : byte);  // a character cut short by the CR ends before it
