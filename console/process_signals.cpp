@@ -1,8 +1,27 @@
 #include "console/process_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace console {
+
+namespace {
+
+volatile std::sig_atomic_t endingSignalArrived = 0;
+int wakePipe[2] = {-1, -1};
+
+void OnEndingSignal(int) {
+  const int savedErrno = errno;
+  endingSignalArrived = 1;
+  const char byte = 1;
+  [[maybe_unused]] ssize_t ignored = write(wakePipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+}  // namespace
 
 void SetProcessSignals() {
   struct sigaction action {};
@@ -36,12 +55,19 @@ void CatchIfDefault(int signal, const struct sigaction& action) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void CatchEndingSignals(void (*handler)(int), bool restart) {
+void CatchEndingSignals(bool restart) {
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakePipe[0] = wakePipe[1] = -1;  // waits then end at their next look instead
+  }
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = restart ? SA_RESTART : 0;
   for (int signal : EndingSignals()) CatchIfDefault(signal, action);
 }
+
+bool EndingSignalArrived() { return endingSignalArrived != 0; }
+
+int EndingSignalFd() { return wakePipe[0]; }
 
 }  // namespace console

@@ -16,11 +16,15 @@ void SetProcessSignals();
 // (SIGSEGV and the like, which keep their default course).
 std::vector<int> EndingSignals();
 
-// Installs `handler` for each of EndingSignals() that is at its default and
-// unblocks it: a signal inherited as ignored stays so (nohup, a script's
-// background job), a mask inherited from the parent must not keep one away.
-// Without `restart`, a read or write blocked when one arrives returns EINTR.
-void CatchEndingSignals(void (*handler)(int), bool restart);
+// Catches each of EndingSignals() that is at its default and unblocks it: a
+// signal inherited as ignored stays so (nohup, a script's background job), a
+// mask inherited from the parent must not keep one away. The handler notes
+// the signal and makes EndingSignalFd readable, so that a poll or the GTK
+// loop wakes at once. Without `restart`, a read or write blocked when one
+// arrives returns EINTR.
+void CatchEndingSignals(bool restart);
+bool EndingSignalArrived();
+int EndingSignalFd();  // -1 until CatchEndingSignals, or without a pipe
 
 // Installs `action` for `signal` if it is at its default (not ignored, no
 // sanitizer's handler), and unblocks it.

@@ -1,6 +1,5 @@
 #include "console/terminal/terminal_mode.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,16 +22,6 @@ termios rawMode;
 volatile std::sig_atomic_t rawModeOn = 0;
 bool restoreRegistered = false;
 
-volatile std::sig_atomic_t signalArrived = 0;
-int wakePipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const int savedErrno = errno;
-  signalArrived = 1;
-  const char byte = 1;
-  [[maybe_unused]] ssize_t ignored = write(wakePipe[1], &byte, 1);
-  errno = savedErrno;
-}
 
 // A stop from outside (kill -TSTP; Ctrl-Z is an ordinary key in raw mode)
 // hands the terminal back in its own mode while we are stopped, and takes
@@ -107,15 +96,12 @@ void RestoreMode() {
 }
 
 void CatchSignals() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wakePipe[0] = wakePipe[1] = -1;  // waits then end at the next key instead
-  }
-  console::CatchEndingSignals(OnSignal, false);  // a write blocked on the screen returns
+  console::CatchEndingSignals(false);  // a write blocked on the screen returns
   CatchStopsAndCrashes();
 }
 
-bool SignalArrived() { return signalArrived != 0; }
+bool SignalArrived() { return console::EndingSignalArrived(); }
 
-int WakeFd() { return wakePipe[0]; }
+int WakeFd() { return console::EndingSignalFd(); }
 
 }  // namespace terminal

@@ -44,8 +44,6 @@ bool windowMade = false;
 ShutdownHook shutdownHook = nullptr;
 bool shuttingDown = false;
 Clock::time_point leaveBy;  // once shuttingDown: no wait goes past it
-volatile std::sig_atomic_t signalled = 0;  // a signal that ends the program
-int endSignalPipe[2] = {-1, -1};  // wakes the GTK loop from the handler
 bool displayLost = false;  // the connection to the X server broke
 std::chrono::steady_clock::time_point lastPump;
 
@@ -86,7 +84,7 @@ void RunShutdownHookOnce() {
   if (shutdownHook != nullptr) shutdownHook();
 }
 
-bool EndRequested() { return inbox.closeRequested || inbox.destroyed || signalled; }
+bool EndRequested() { return inbox.closeRequested || inbox.destroyed || EndingSignalArrived(); }
 
 // After a break the window stays, inactive, until the user closes it.
 [[noreturn]] void StayInactiveUntilClosed() {
@@ -157,14 +155,6 @@ void WaitForEvents(int fd, short events, int stepMs) {
   if (watch != 0 && !fdReady) g_source_remove(watch);
 }
 
-void OnEndSignal(int) {
-  const int savedErrno = errno;
-  signalled = 1;
-  const char byte = 1;
-  [[maybe_unused]] ssize_t ignored = write(endSignalPipe[1], &byte, 1);
-  errno = savedErrno;
-}
-
 gboolean OnEndSignalWoken(gint fd, GIOCondition, gpointer) {
   char bytes[64];
   while (read(fd, bytes, sizeof bytes) > 0) {
@@ -184,8 +174,8 @@ int OnDisplayLost(Display*) {
 // program at its next key read or wait, like a closed window. SA_RESTART:
 // GTK's own calls carry on; our waits poll and see the flag.
 void CatchEndSignals() {
-  if (pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) g_unix_fd_add(endSignalPipe[0], G_IO_IN, OnEndSignalWoken, nullptr);
-  CatchEndingSignals(OnEndSignal, true);
+  CatchEndingSignals(true);
+  if (EndingSignalFd() >= 0) g_unix_fd_add(EndingSignalFd(), G_IO_IN, OnEndSignalWoken, nullptr);
   if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayLost);
 }
 
