@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
 #include "run_program.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST(CommandLine, WindowBuildWithoutArgumentsStillNeedsItsDisplay) {
 TEST(CommandLine, NoArgumentsRunsTheInteractiveProgram) {
   const cli::Run run = cli::RunProgram("/bin/sh", {"-c", std::string("printf x | ") + TALIX_BINARY},
                                        {cli::PlainEnvironment()});
-  EXPECT_EQ(run.out, "TALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  E<x>it : X\r\n");
+  EXPECT_EQ(run.out, expected::Menu() + "X\r\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 }

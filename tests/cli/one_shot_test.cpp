@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
+#include "test_files.h"
 
 namespace {
 
@@ -41,21 +40,18 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // The listing file the interactive talix writes for `lines`, typed from a
 // file of keys; `pauses` Enter keys follow each line for its pages.
 std::string InteractiveListing(const std::vector<std::pair<std::string, int>>& lines) {
-  char pattern[] = "/tmp/talix-cli-XXXXXX";
-  const std::filesystem::path dir = ::mkdtemp(pattern);
+  const testfiles::ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.Path();
   const std::filesystem::path listing = dir / "listing.txt";
   std::string keys = "lf" + listing.string() + "\ne";
   for (const auto& [line, pauses] : lines) keys += line + "\n" + std::string(std::size_t(pauses), '\n');
   keys += "\nx";
-  std::ofstream(dir / "keys") << keys;
+  testfiles::WriteFile(dir / "keys", keys);
   const cli::Run run = cli::RunProgram(
       "/bin/sh", {"-c", std::string(TALIX_BINARY) + " < '" + (dir / "keys").string() + "' > /dev/null"},
       {cli::PlainEnvironment()});
   EXPECT_EQ(run.status, 0) << run.err;
-  std::stringstream text;
-  text << std::ifstream(listing, std::ios::binary).rdbuf();
-  std::filesystem::remove_all(dir);
-  return text.str();
+  return testfiles::ReadFile(listing);
 }
 
 // Tables of one and of four pages, an upper-case line with blanks around

@@ -37,7 +37,7 @@ using expected::ParityPage;
 using pty::PtySession;
 
 const std::string kClear = "\x1b[H\x1b[2J";
-const std::string kChoice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
+const std::string kChoice(expected::Choice);
 const std::string kPause = " Press CR:";
 const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
 const std::string kLeft = "\x1b[D";
@@ -45,7 +45,7 @@ const std::string kListingMenu = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>f
 
 // The main menu with `listing` in its title line; piped, nothing clears.
 std::string Menu(const std::string& listing, bool cleared = true) {
-  return (cleared ? kClear : "") + "TALIX v4.2  Listing : " + listing + "\r\n" + kChoice;
+  return (cleared ? kClear : "") + expected::Menu(listing);
 }
 
 const std::string kMenu = Menu("off");
@@ -57,7 +57,7 @@ std::string ListTo(const std::string& name, bool cleared = true) {
 
 std::string ListToPrinter() { return kMenu + kListingMenu + "P\r\n" + Menu("printer"); }
 
-const std::string kTableOfAPlusB = Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
+const std::string& kTableOfAPlusB = expected::TableOfAPlusB;
 const std::string kListedAPlusB = "S : a+b\r\n" + kTableOfAPlusB;
 const std::string kTableOfA = Lines({"", "a|S", "-+-", "0|0", "1|1", ""});
 // A table of 65,536 rows, far more than any pipe holds.

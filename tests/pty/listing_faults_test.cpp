@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "expected_text.h"
 #include "pty_harness.h"
 #include "report_form.h"
 
@@ -20,7 +21,7 @@ namespace {
 const std::string Binary = TALIX_BINARY;
 
 // What the listing holds after the line a+b.
-const std::string ListedAPlusB = "S : a+b\r\n\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
+const std::string ListedAPlusB = "S : a+b\r\n" + expected::TableOfAPlusB;
 
 using pty::ReadFile;
 
@@ -94,7 +95,7 @@ TEST_F(ListingFaults, PrinterThatCannotStartIsNotAccepted) {
     EXPECT_EQ(RunOnTerminal("lpfout.lst\rx", WithPrinter(c.lp)), 0) << c.name;
     const std::string refused =
         "<M>enu : P\r\n\aNot accepted\r\n<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : out.lst\r\n"
-        "\x1b[H\x1b[2JTALIX v4.2  Listing : out.lst\r\n<H>elp  <E>xpression  <L>ist  E<x>it : X\r\n";
+        "\x1b[H\x1b[2J" + expected::Menu("out.lst") + "X\r\n";
     EXPECT_TRUE(output_.ends_with(refused)) << c.name << ": " << pty::Visible(output_);
     EXPECT_TRUE(fs::exists(dir_ / "out.lst")) << c.name;
     fs::remove(dir_ / "out.lst");
@@ -113,7 +114,7 @@ TEST_F(ListingOnTerminal, FileNameIsTheOneTypedInTheUsersEncoding) {
   } cases[] = {{"Utf8", "LANG=C.UTF-8", "caf\xc3\xa9.lst"}, {"Latin1Bytes", "LANG=C", "caf\xe9.lst"}};
   for (const auto& c : cases) {
     EXPECT_EQ(RunOnTerminal("lf" + c.typed + "\rea+b\r\rx", {"TERM=xterm", c.locale}), 0) << c.name;
-    EXPECT_NE(output_.find("TALIX v4.2  Listing : " + c.typed + "\r\n"), std::string::npos)
+    EXPECT_NE(output_.find(expected::Title(c.typed)), std::string::npos)
         << c.name << ": " << pty::Visible(output_);
     EXPECT_EQ(ReadFile(dir_ / c.typed), ListedAPlusB) << c.name;
     fs::remove(dir_ / c.typed);
@@ -124,7 +125,7 @@ TEST_F(ListingOnTerminal, FileNameIsTheOneTypedInTheUsersEncoding) {
 // out.lst, and the title line shows the name as typed.
 TEST_F(ListingOnTerminal, LeadingBlanksAreNoPartOfTheFileName) {
   EXPECT_EQ(RunOnTerminal("lf  out.lst\rea+b\r\rx"), 0);
-  EXPECT_NE(output_.find("TALIX v4.2  Listing :   out.lst\r\n"), std::string::npos) << pty::Visible(output_);
+  EXPECT_NE(output_.find(expected::Title("  out.lst")), std::string::npos) << pty::Visible(output_);
   EXPECT_EQ(ReadFile(dir_ / "out.lst"), ListedAPlusB);
   EXPECT_FALSE(fs::exists(dir_ / "  out.lst"));
 }
@@ -132,7 +133,7 @@ TEST_F(ListingOnTerminal, LeadingBlanksAreNoPartOfTheFileName) {
 // A name with a character lost to the stand-in names no file the user
 // meant: it is refused like a name the file system refuses.
 TEST_F(ListingOnTerminal, NameHoldingTheStandInIsNotAccepted) {
-  const std::string menu = "TALIX v4.2  Listing : off\r\n<H>elp  <E>xpression  <L>ist  E<x>it : ";
+  const std::string menu = expected::Menu();
   const std::string asked = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : ";
   struct Case {
     const char* name;

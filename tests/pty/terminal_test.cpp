@@ -18,9 +18,8 @@ namespace {
 using pty::PtySession;
 
 const std::string kClear = "\x1b[H\x1b[2J";
-const std::string kTitle = "TALIX v4.2  Listing : off\r\n";
-const std::string kChoice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
-const std::string kMenu = kClear + kTitle + kChoice;
+const std::string kChoice(expected::Choice);
+const std::string kMenu = kClear + expected::Menu();
 const std::string kHelp = expected::HelpScreen();
 const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
 const std::string kUp = "\x1b[A", kLeft = "\x1b[D", kHome = "\x1b[H", kEnd = "\x1b[F";
@@ -273,7 +272,7 @@ TEST_P(DumbTerminal, GetsNoEscapeSequence) {
   Type("\x7f\x7f\r", kChoice);
   session_.Send("x");
   const std::string tableOfAB = "\r\nab|S\r\n--+-\r\n00|0\r\n01|0\r\n10|0\r\n11|1\r\n\r\n";
-  ExpectEnd(0, kTitle + kChoice + "E\r\nS : axb\b\bb \b\b\bab\r\n" + tableOfAB + "S : ab\b \b\b \b\r\n" + kTitle +
+  ExpectEnd(0, expected::Title() + kChoice + "E\r\nS : axb\b\bb \b\b\bab\r\n" + tableOfAB + "S : ab\b \b\b \b\r\n" + expected::Title() +
                    kChoice + "X\r\n");
   EXPECT_EQ(session_.Output().find('\x1b'), std::string::npos);
 }
@@ -336,16 +335,16 @@ TEST(PipedKeys, OnATerminalScreenClearNothing) {
   pty::WriteFile(dir.Path() / "keys", "ea+b\n\nh\nx");
   PtySession session(TalixWith(dir.Path(), "< keys"), pty::DefaultEnvironment(), dir.Path().string());
   EXPECT_EQ(session.WaitForExit(), 0);
-  const std::string menu = kTitle + kChoice;
-  const std::string table = "\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
+  const std::string menu = expected::Title() + kChoice;
+  const std::string& table = expected::TableOfAPlusB;
   EXPECT_EQ(session.Output(), WithOwnLineEnds(menu + "E\r\nS : a+b\r\n" + table + "S : \r\n" + menu + "H\r\n" +
                                               kHelp + "\r\n" + menu + "X\r\n"))
       << pty::Visible(session.Output());
 }
 
 
-const std::string kPipedMenu = kTitle + kChoice;
-const std::string kTableOfAPlusB = "\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n";
+const std::string kPipedMenu = expected::Title() + kChoice;
+const std::string& kTableOfAPlusB = expected::TableOfAPlusB;
 
 struct PipedCase {
   const char* name;
