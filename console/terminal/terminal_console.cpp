@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -135,19 +137,31 @@ void WriteBytes(std::string_view bytes) {
   }
 }
 
+// Only what follows the last carriage return counts: a page of a table
+// costs a search from its end, not a look at every code.
 void TrackColumn(std::string_view codes) {
+  const std::size_t lastCr = codes.rfind('\r');
+  if (lastCr != std::string_view::npos) {
+    t.column = 0, t.afterCharacter = false;
+    codes.remove_prefix(lastCr + 1);
+  }
   for (char c : codes) {
     const unsigned char code = static_cast<unsigned char>(c);
-    if (code == '\r') {
-      t.column = 0, t.afterCharacter = false;
-    } else if (IsPrintable(code)) {
-      ++t.column, t.afterCharacter = true;
-    }
+    if (IsPrintable(code)) ++t.column, t.afterCharacter = true;
   }
 }
 
+// Eight codes at a time: most text is ASCII and needs no encoding.
 bool HasHighCodes(std::string_view codes) {
-  return std::any_of(codes.begin(), codes.end(), [](char c) { return c & 0x80; });
+  std::size_t i = 0;
+  for (; i + 8 <= codes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, codes.data() + i, 8);
+    if (word & 0x8080808080808080u) return true;
+  }
+  for (; i < codes.size(); ++i)
+    if (codes[i] & 0x80) return true;
+  return false;
 }
 
 // Shows codes; the bell goes out at once, so that it sounds when due.
