@@ -24,6 +24,9 @@ class ListingStream {
   // A file keeps its text in the 128-byte buffer until it is full; the
   // printer gets it at once.
   void Flush();
+  // How many bytes a Write takes before it next writes out the buffer (and
+  // may fail there); at least 1. The printer writes out every Write.
+  std::size_t Room() const { return fd_ < 0 || toPrinter_ ? 1 : buffer_.size() - used_; }
   // Writes out the buffer and closes; for the printer, ends lp's input and
   // waits for it: an exit status other than 0 is a failed close.
   void Close();

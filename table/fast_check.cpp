@@ -1,8 +1,15 @@
 #include "table/fast_check.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "expr/parser.h"
 #include "expr/postfix.h"
@@ -316,21 +323,36 @@ template <class V>
 
 #undef PRIM_CASES
 
-// Runs every block in turn and hands each result to sink(t, acc), which
-// returns false to stop.
+template <class V>
+std::uint64_t BlockCount(const CompiledLine& line) {
+  return std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
+}
+
+// Runs blocks first to end - 1 in turn and hands each result to
+// sink(t, acc), which returns false to stop.
 template <class V, class Sink>
-[[gnu::always_inline]] inline void RunBlocks(const CompiledLine& line, Sink&& sink) {
+[[gnu::always_inline]] inline void RunBlockRange(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                                 Sink&& sink) {
   Block<V> masks[ZeroLeaf + 1];
   InitMasks<V>(masks);
+  for (std::uint64_t bits = first; bits != 0; bits &= bits - 1) {
+    Block<V>& m = masks[BlockBits<V> + __builtin_ctzll(bits)];
+    FOR_EACH_VECTOR m.v[i] = ~m.v[i];
+  }
   const std::unique_ptr<Block<V>[]> stack(new Block<V>[std::size_t(std::max(line.Depth, 1))]);
-  const std::uint64_t blocks = std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
   const std::vector<RunStep<V>> steps = RunSteps<V>(line.Code, masks);
   Block<V> acc{};  // the first instruction sets it; zeroed for the compiler
-  for (std::uint64_t t = 0; t < blocks; ++t) {
-    if (t != 0) FlipBlockVariables<V>(masks, t);
+  for (std::uint64_t t = first; t < end; ++t) {
+    if (t != first) FlipBlockVariables<V>(masks, t);
     RunProgram<V>(steps, stack.get(), acc);
     if (!sink(t, acc)) return;
   }
+}
+
+// Runs every block in turn, as RunBlockRange.
+template <class V, class Sink>
+[[gnu::always_inline]] inline void RunBlocks(const CompiledLine& line, Sink&& sink) {
+  RunBlockRange<V>(line, 0, BlockCount<V>(line), sink);
 }
 
 // All ones for the lanes that stand for an assignment: all of them once
@@ -353,17 +375,22 @@ template <class V>
   return lanes;
 }
 
+// True iff every assignment of blocks first to end - 1 gives true. Stops
+// early, and raises stop, at a false one; stops as well once another
+// thread has raised stop.
 template <class V>
-[[gnu::always_inline]] inline bool AllTrueOn(const CompiledLine& line) {
+[[gnu::always_inline]] inline bool AllTrueOn(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                             std::atomic<bool>* stop) {
   const Block<V> lanes = LaneMask<V>(std::min(line.VarCount, BlockBits<V>));
   // A false assignment is a lane where acc is 0, or 1 when acc is negated.
   const V falseBits = line.Negated ? V{} : ~V{};
   bool allTrue = true;
-  RunBlocks<V>(line, [&](std::uint64_t, const Block<V>& acc) {
+  RunBlockRange<V>(line, first, end, [&](std::uint64_t, const Block<V>& acc) {
     V wrong{};
     FOR_EACH_VECTOR wrong |= (acc.v[i] ^ falseBits) & lanes.v[i];
     allTrue = IsZero<V>(wrong);
-    return allTrue;
+    if (!allTrue && stop) stop->store(true, std::memory_order_relaxed);
+    return allTrue && !(stop && stop->load(std::memory_order_relaxed));
   });
   return allTrue;
 }
@@ -384,10 +411,55 @@ template <class V>
   return words;
 }
 
-bool AllTrueBits64(const CompiledLine& line) { return AllTrueOn<std::uint64_t>(line); }
-[[gnu::target("avx2")]] bool AllTrueBits256(const CompiledLine& line) { return AllTrueOn<V256>(line); }
-[[gnu::target("avx512f")]] bool AllTrueBits512(const CompiledLine& line) { return AllTrueOn<V512>(line); }
-[[gnu::target("avx2")]] bool AllTrueBits512On256(const CompiledLine& line) { return AllTrueOn<V512>(line); }
+using RangeCheck = bool (*)(const CompiledLine&, std::uint64_t, std::uint64_t, std::atomic<bool>*);
+
+bool AllTrueBits64(const CompiledLine& line, std::uint64_t first, std::uint64_t end, std::atomic<bool>* stop) {
+  return AllTrueOn<std::uint64_t>(line, first, end, stop);
+}
+[[gnu::target("avx2")]] bool AllTrueBits256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                            std::atomic<bool>* stop) {
+  return AllTrueOn<V256>(line, first, end, stop);
+}
+[[gnu::target("avx512f")]] bool AllTrueBits512(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                               std::atomic<bool>* stop) {
+  return AllTrueOn<V512>(line, first, end, stop);
+}
+[[gnu::target("avx2")]] bool AllTrueBits512On256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                                 std::atomic<bool>* stop) {
+  return AllTrueOn<V512>(line, first, end, stop);
+}
+
+RangeCheck AllTrueCheck(VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return AllTrueBits64;
+    case VectorWidth::Bits256: return AllTrueBits256;
+    case VectorWidth::Bits512: return AllTrueBits512;
+    case VectorWidth::Bits512On256: return AllTrueBits512On256;
+  }
+  return AllTrueBits64;
+}
+
+std::uint64_t BlockCountOn(const CompiledLine& line, VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return BlockCount<std::uint64_t>(line);
+    case VectorWidth::Bits256: return BlockCount<V256>(line);
+    case VectorWidth::Bits512:
+    case VectorWidth::Bits512On256: return BlockCount<V512>(line);
+  }
+  return 1;
+}
+
+// Assignments times instructions that make a thread worth starting: about
+// a tenth of a millisecond of work on the widest vectors.
+constexpr double WorkPerThread = double(1 << 28);
+
+int UsableCores() {
+#ifdef __linux__
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+#endif
+  return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 std::vector<std::uint64_t> ValuesBits64(const CompiledLine& line) { return ValuesOn<std::uint64_t>(line); }
 [[gnu::target("avx2")]] std::vector<std::uint64_t> ValuesBits256(const CompiledLine& line) {
@@ -421,13 +493,28 @@ VectorWidth WidestSupported() {
 }
 
 bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width) {
-  switch (width) {
-    case VectorWidth::Bits64: return AllTrueBits64(line);
-    case VectorWidth::Bits256: return AllTrueBits256(line);
-    case VectorWidth::Bits512: return AllTrueBits512(line);
-    case VectorWidth::Bits512On256: return AllTrueBits512On256(line);
-  }
-  return false;
+  return AllTrueCheck(width)(line, 0, BlockCountOn(line, width), nullptr);
+}
+
+int CheckThreads(const CompiledLine& line) {
+  const double work = std::ldexp(double(std::max<std::size_t>(line.Code.size(), 1)), line.VarCount);
+  return int(std::clamp(work / WorkPerThread, 1.0, double(UsableCores())));
+}
+
+bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads) {
+  const RangeCheck check = AllTrueCheck(width);
+  const std::uint64_t blocks = BlockCountOn(line, width);
+  const std::uint64_t parts = std::clamp<std::uint64_t>(std::uint64_t(std::max(threads, 1)), 1, blocks);
+  if (parts == 1) return check(line, 0, blocks, nullptr);
+  // The answer is whether any part found a false assignment, whichever
+  // found it first.
+  std::atomic<bool> foundFalse{false};
+  std::vector<std::thread> helpers;
+  for (std::uint64_t k = 1; k < parts; ++k)
+    helpers.emplace_back(check, std::cref(line), blocks * k / parts, blocks * (k + 1) / parts, &foundFalse);
+  check(line, 0, blocks / parts, &foundFalse);
+  for (std::thread& t : helpers) t.join();
+  return !foundFalse.load();
 }
 
 std::vector<bool> AllAssignmentValues(const CompiledLine& line, VectorWidth width) {
@@ -441,4 +528,16 @@ std::vector<bool> AllAssignmentValues(const CompiledLine& line, VectorWidth widt
   std::vector<bool> values(std::size_t{1} << line.VarCount);
   for (std::size_t n = 0; n < values.size(); ++n) values[n] = (words[n / 64] >> (n % 64)) & 1;
   return values;
+}
+
+void ValueChunk(const CompiledLine& line, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]) {
+  constexpr std::uint64_t blocksPerChunk = ChunkWords / BlockVectors;
+  const std::uint64_t first = chunk * blocksPerChunk;
+  const std::uint64_t end = std::min(first + blocksPerChunk, BlockCount<std::uint64_t>(line));
+  const std::uint64_t flip = line.Negated ? AllOnes : 0;
+  std::fill(std::begin(words), std::end(words), 0);
+  RunBlockRange<std::uint64_t>(line, first, end, [&](std::uint64_t t, const Block<std::uint64_t>& acc) {
+    for (int i = 0; i < BlockVectors; ++i) words[(t - first) * BlockVectors + std::uint64_t(i)] = acc.v[i] ^ flip;
+    return true;
+  });
 }

@@ -62,8 +62,24 @@ CompiledLine CompileLine(EvalContext& e);
 bool WidthSupported(VectorWidth width);
 VectorWidth WidestSupported();
 
-// True iff every assignment gives true. REQUIRES: WidthSupported(width).
+// True iff every assignment gives true, on one core.
+// REQUIRES: WidthSupported(width).
 bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width);
+
+// The same answer with the assignments split into `threads` parts, each on
+// a thread of its own (the calling one runs the first).
+bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads);
+
+// The threads worth starting for the line on the cores this process may
+// use: 1 unless its work is long enough to repay starting them.
+int CheckThreads(const CompiledLine& line);
+
+// The values of assignments 4096 * chunk to 4096 * chunk + 4095 on 64-bit
+// words, the portable way: bit b of word w is assignment
+// 4096 * chunk + 64 * w + b. Lanes past the line's last assignment hold no
+// meaning. REQUIRES: 4096 * chunk < 2^VarCount, or chunk 0.
+constexpr int ChunkWords = 64;
+void ValueChunk(const CompiledLine& line, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]);
 
 // The value of every assignment, index N for assignment N; for comparing
 // with Evaluate. REQUIRES: WidthSupported(width).
