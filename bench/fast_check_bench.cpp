@@ -178,6 +178,20 @@ void CompiledCheck(benchmark::State& state, std::string_view text, VectorWidth w
   }
 }
 
+// The check as CheckAssertion runs it: the widest vectors, split over as
+// many threads as CheckThreads chooses for the cores this run may use.
+void ThreadedCheck(benchmark::State& state, std::string_view text) {
+  bench::PreparedLine p(text);
+  const bool holds = text != bench::FalseAtLast;
+  int threads = 0;
+  for (auto _ : state) {
+    const CompiledLine line = CompileLine(p.e);
+    threads = CheckThreads(line);
+    if (AllAssignmentsTrue(line, WidestSupported(), threads) != holds) state.SkipWithError("wrong answer");
+  }
+  state.counters["threads"] = threads;
+}
+
 const std::pair<const char*, std::string_view> Lines[] = {
     {"tautology61", bench::Tautology61},
     {"tautology123", bench::Tautology123},
@@ -198,6 +212,10 @@ int Register() {
       benchmark::RegisterBenchmark((std::string("CompiledCheck/") + name + "/" + WidthName(w)).c_str(),
                                    CompiledCheck, text, w)
           ->Unit(benchmark::kMillisecond);
+  for (const auto& [name, text] : Lines)
+    benchmark::RegisterBenchmark((std::string("ThreadedCheck/") + name).c_str(), ThreadedCheck, text)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   for (const auto& [name, text] : Lines)
     benchmark::RegisterBenchmark((std::string("ReferenceWholeCheck/") + name).c_str(), ReferenceWholeCheck, text)
         ->Unit(benchmark::kSecond)

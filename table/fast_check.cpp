@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -497,9 +496,30 @@ bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width) {
 }
 
 int CheckThreads(const CompiledLine& line) {
-  const double work = std::ldexp(double(std::max<std::size_t>(line.Code.size(), 1)), line.VarCount);
+  const double work = double(std::max<std::size_t>(line.Code.size(), 1)) * double(std::uint64_t{1} << line.VarCount);
   return int(std::clamp(work / WorkPerThread, 1.0, double(UsableCores())));
 }
+
+namespace {
+
+// Checks `parts` equal parts of blocks first to end - 1: the upper half on
+// a new thread, which splits its half again, the lower half here. Threads
+// start in a tree, so that the last starts after a few thread starts, not
+// after all of them one by one.
+void CheckParts(RangeCheck check, const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                std::uint64_t parts, std::atomic<bool>* foundFalse) {
+  if (parts == 1) {
+    check(line, first, end, foundFalse);
+    return;
+  }
+  const std::uint64_t lower = parts / 2;
+  const std::uint64_t middle = first + (end - first) * lower / parts;
+  std::thread upper(CheckParts, check, std::cref(line), middle, end, parts - lower, foundFalse);
+  CheckParts(check, line, first, middle, lower, foundFalse);
+  upper.join();
+}
+
+}  // namespace
 
 bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads) {
   const RangeCheck check = AllTrueCheck(width);
@@ -509,11 +529,7 @@ bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads
   // The answer is whether any part found a false assignment, whichever
   // found it first.
   std::atomic<bool> foundFalse{false};
-  std::vector<std::thread> helpers;
-  for (std::uint64_t k = 1; k < parts; ++k)
-    helpers.emplace_back(check, std::cref(line), blocks * k / parts, blocks * (k + 1) / parts, &foundFalse);
-  check(line, 0, blocks / parts, &foundFalse);
-  for (std::thread& t : helpers) t.join();
+  CheckParts(check, line, 0, blocks, parts, &foundFalse);
   return !foundFalse.load();
 }
 

@@ -123,7 +123,8 @@ bool EveryAssignmentTrue(EvalContext& e) {
 }
 
 void CheckAssertion(EvalContext& e) {
-  const bool allTrue = AllAssignmentsTrue(CompileLine(e), WidestSupported());
+  const CompiledLine line = CompileLine(e);
+  const bool allTrue = AllAssignmentsTrue(line, WidestSupported(), CheckThreads(line));
   e.Done = true;  // as after the counter has wrapped
   if (allTrue) {
     ShowAndListLine("true");

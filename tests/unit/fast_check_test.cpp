@@ -58,6 +58,8 @@ std::string CompareWithEvaluate(std::string_view text, VectorWidth width) {
     return "the reference check disagrees with its own values";
   if (auto diff = FirstDifference(want, AllAssignmentValues(compiled, width)); !diff.empty()) return diff;
   if (AllAssignmentsTrue(compiled, width) != wantAnswer) return wantAnswer ? "answer false" : "answer true";
+  if (AllAssignmentsTrue(compiled, width, 3) != wantAnswer)
+    return wantAnswer ? "answer false on threads" : "answer true on threads";
   return "";
 }
 
