@@ -178,8 +178,26 @@ void CompiledCheck(benchmark::State& state, std::string_view text, VectorWidth w
   }
 }
 
-// The check as CheckAssertion runs it: the widest vectors, split over as
-// many threads as CheckThreads chooses for the cores this run may use.
+// The split check on the widest vectors, as CheckAssertion tries it first;
+// keys: the outer parts, combinations: how many of theirs occur.
+void SplitCheck(benchmark::State& state, std::string_view text) {
+  bench::PreparedLine p(text);
+  const bool holds = text != bench::FalseAtLast;
+  for (auto _ : state) {
+    const std::optional<SplitLine> split = SplitForCheck(p.e, WidestSupported());
+    if (!split) {
+      state.SkipWithError("the line does not split");
+      return;
+    }
+    const std::optional<bool> answer = SplitAllTrue(*split, WidestSupported());
+    if (!answer || *answer != holds) state.SkipWithError(answer ? "wrong answer" : "too many combinations");
+    state.counters["keys"] = double(split->Keys.size());
+  }
+}
+
+// The whole line as CheckAssertion runs it when it does not split: the
+// widest vectors over as many threads as CheckThreads chooses for the cores
+// this run may use.
 void ThreadedCheck(benchmark::State& state, std::string_view text) {
   bench::PreparedLine p(text);
   const bool holds = text != bench::FalseAtLast;
@@ -212,6 +230,9 @@ int Register() {
       benchmark::RegisterBenchmark((std::string("CompiledCheck/") + name + "/" + WidthName(w)).c_str(),
                                    CompiledCheck, text, w)
           ->Unit(benchmark::kMillisecond);
+  for (const auto& [name, text] : Lines)
+    benchmark::RegisterBenchmark((std::string("SplitCheck/") + name).c_str(), SplitCheck, text)
+        ->Unit(benchmark::kMicrosecond);
   for (const auto& [name, text] : Lines)
     benchmark::RegisterBenchmark((std::string("ThreadedCheck/") + name).c_str(), ThreadedCheck, text)
         ->Unit(benchmark::kMillisecond)

@@ -68,11 +68,22 @@ struct Operand {
   bool negated;
 };
 
+// Leaves of a postfix program: the letters, and after them the parts of a
+// split line (KeyLetter).
+constexpr int LeafNames = 26 + 26;
+
+Char KeyLetter(int key) { return Char('a' + 26 + key); }
+
 class Compiler {
  public:
   explicit Compiler(const EvalContext& e) {
     line_.VarCount = e.VarCount;
     for (int j = 1; j <= e.VarCount; ++j) bitOf_[e.Vars[e.Order[j]] - 'a'] = std::uint8_t(j - 1);
+  }
+  // bitOf: the bit of each leaf name that the program reads.
+  Compiler(int varCount, const std::uint8_t (&bitOf)[LeafNames]) {
+    line_.VarCount = varCount;
+    std::copy(std::begin(bitOf), std::end(bitOf), bitOf_);
   }
 
   void Step(const PostfixStep& s) {
@@ -145,7 +156,7 @@ class Compiler {
   }
 
   CompiledLine line_;
-  std::uint8_t bitOf_[26] = {};
+  std::uint8_t bitOf_[LeafNames] = {};
   std::vector<Operand> operands_;
   int pushed_ = 0;
 };
@@ -556,4 +567,197 @@ void ValueChunk(const CompiledLine& line, std::uint64_t chunk, std::uint64_t (&w
     for (int i = 0; i < BlockVectors; ++i) words[(t - first) * BlockVectors + std::uint64_t(i)] = acc.v[i] ^ flip;
     return true;
   });
+}
+
+// ---------------------------------------------------------------------------
+// The check split at the block's lanes
+
+namespace {
+
+int LaneBits(VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return BlockBits<std::uint64_t>;
+    case VectorWidth::Bits256: return BlockBits<V256>;
+    case VectorWidth::Bits512:
+    case VectorWidth::Bits512On256: return BlockBits<V512>;
+  }
+  return BlockBits<std::uint64_t>;
+}
+
+PostfixProgram RecordedProgram(EvalContext& e) {
+  PostfixProgram program;
+  e.Recorder = &program;
+  Evaluate(e, e.Result);
+  e.Recorder = nullptr;
+  return program;
+}
+
+// A value on the postfix stack while splitting: the steps first to the
+// current one compute it; one that reads a lane variable keeps its steps
+// with each outer part as a key leaf.
+struct Part {
+  std::size_t first;
+  bool inner;
+  std::vector<PostfixStep> steps;
+};
+
+class Splitter {
+ public:
+  Splitter(const EvalContext& e, const PostfixProgram& program, int innerBits)
+      : program_(program.Steps), innerBits_(innerBits) {
+    for (int j = 1; j <= e.VarCount; ++j) bit_[e.Vars[e.Order[j]] - 'a'] = j - 1;
+    outerBits_ = e.VarCount - innerBits;
+  }
+
+  // Nothing when the line has more outer parts than key bits.
+  std::optional<SplitLine> Split() {
+    for (std::size_t i = 0; i < program_.size(); ++i) Step(i);
+    const int keys = int(keySteps_.size());
+    if (keys > ZeroLeaf - innerBits_ || !parts_.back().inner) return std::nullopt;
+    SplitLine split;
+    split.InnerBits = innerBits_;
+    split.OuterBits = outerBits_;
+    split.Inner = Compile(parts_.back().steps, innerBits_ + keys, true);
+    for (const std::vector<PostfixStep>& key : keySteps_) split.Keys.push_back(Compile(key, outerBits_, false));
+    return split;
+  }
+
+ private:
+  void Step(std::size_t i) {
+    const PostfixStep& s = program_[i];
+    switch (s.Op) {
+      case OpConstant: parts_.push_back({i, false, {}}); return;
+      case OpVariable: {
+        const bool inner = bit_[s.Ch - 'a'] < innerBits_;
+        parts_.push_back({i, inner, inner ? std::vector<PostfixStep>{s} : std::vector<PostfixStep>{}});
+        return;
+      }
+      case OpNot:
+        if (parts_.back().inner) parts_.back().steps.push_back(s);
+        return;
+      case OpEqual:
+      case OpNotEqual:
+      case OpAtLeast:
+      case OpAtMost:
+      case OpOr:
+      case OpXor:
+      case OpAnd: Combine(i); return;
+    }
+  }
+
+  void Combine(std::size_t i) {
+    Part r = std::move(parts_.back());
+    parts_.pop_back();
+    Part l = std::move(parts_.back());
+    parts_.pop_back();
+    if (!l.inner && !r.inner) {
+      parts_.push_back({l.first, false, {}});
+      return;
+    }
+    std::vector<PostfixStep> steps = InnerSteps(l, r.first);
+    for (const PostfixStep& s : InnerSteps(r, i)) steps.push_back(s);
+    steps.push_back(program_[i]);
+    parts_.push_back({l.first, true, std::move(steps)});
+  }
+
+  // An outer part becomes one key leaf; equal parts share a key.
+  std::vector<PostfixStep> InnerSteps(Part& part, std::size_t end) {
+    if (part.inner) return std::move(part.steps);
+    const std::vector<PostfixStep> key(program_.begin() + std::ptrdiff_t(part.first),
+                                       program_.begin() + std::ptrdiff_t(end));
+    auto same = [&key](const std::vector<PostfixStep>& k) {
+      return std::equal(k.begin(), k.end(), key.begin(), key.end(),
+                        [](const PostfixStep& a, const PostfixStep& b) { return a.Op == b.Op && a.Ch == b.Ch; });
+    };
+    auto found = std::find_if(keySteps_.begin(), keySteps_.end(), same);
+    if (found == keySteps_.end()) found = keySteps_.insert(keySteps_.end(), key);
+    return {{OpVariable, KeyLetter(int(found - keySteps_.begin()))}};
+  }
+
+  // The inner program reads the lane variables, then the keys; a key's
+  // program the outer variables from bit 0.
+  CompiledLine Compile(const std::vector<PostfixStep>& steps, int varCount, bool inner) const {
+    std::uint8_t bitOf[LeafNames] = {};
+    for (int c = 0; c < 26; ++c)
+      bitOf[c] = std::uint8_t(inner ? std::min(bit_[c], int(ZeroLeaf)) : std::max(bit_[c] - innerBits_, 0));
+    for (int k = 0; k < 26; ++k) bitOf[26 + k] = std::uint8_t(std::min(innerBits_ + k, int(ZeroLeaf)));
+    Compiler compiler(varCount, bitOf);
+    for (const PostfixStep& s : steps) compiler.Step(s);
+    return compiler.Finish();
+  }
+
+  const std::vector<PostfixStep>& program_;
+  int innerBits_;
+  int outerBits_ = 0;
+  int bit_[26] = {};
+  std::vector<Part> parts_;
+  std::vector<std::vector<PostfixStep>> keySteps_;
+};
+
+}  // namespace
+
+std::optional<SplitLine> SplitForCheck(EvalContext& e, VectorWidth width) {
+  const int innerBits = LaneBits(width);
+  if (e.VarCount <= innerBits) return std::nullopt;
+  const PostfixProgram program = RecordedProgram(e);
+  return Splitter(e, program, innerBits).Split();
+}
+
+namespace {
+
+using KeyValues = std::vector<std::vector<std::uint64_t>>;
+
+// Whether some outer assignment gives key combination c: word by word, for
+// few keys.
+bool CombinationOccurs(const KeyValues& keys, std::size_t c, std::uint64_t outer) {
+  const std::uint64_t words = (outer + 63) / 64;
+  const std::uint64_t lastWord = outer % 64 == 0 ? AllOnes : (std::uint64_t{1} << (outer % 64)) - 1;
+  for (std::uint64_t w = 0; w < words; ++w) {
+    std::uint64_t match = w + 1 == words ? lastWord : AllOnes;
+    for (std::size_t k = 0; k < keys.size(); ++k) match &= (c >> k) & 1 ? keys[k][w] : ~keys[k][w];
+    if (match != 0) return true;
+  }
+  return false;
+}
+
+// The key combinations the outer assignments give.
+std::vector<bool> OccurringCombinations(const KeyValues& keys, std::uint64_t outer) {
+  std::vector<bool> seen(std::size_t{1} << keys.size());
+  // Combination by combination costs 2^keys passes over outer / 64 words;
+  // assignment by assignment one pass over outer bits.
+  if (seen.size() < 64) {
+    for (std::size_t c = 0; c < seen.size(); ++c) seen[c] = CombinationOccurs(keys, c, outer);
+    return seen;
+  }
+  for (std::uint64_t n = 0; n < outer; ++n) {
+    std::size_t combination = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) combination |= std::size_t((keys[k][n / 64] >> (n % 64)) & 1) << k;
+    seen[combination] = true;
+  }
+  return seen;
+}
+
+}  // namespace
+
+std::optional<bool> SplitAllTrue(const SplitLine& line, VectorWidth width) {
+  const std::uint64_t outer = std::uint64_t{1} << line.OuterBits;
+  KeyValues keys;
+  for (const CompiledLine& key : line.Keys) keys.push_back(ValuesBits64(key));
+  const std::vector<bool> seen = OccurringCombinations(keys, outer);
+  // Past half of them the plain check is as quick.
+  if (std::uint64_t(std::count(seen.begin(), seen.end(), true)) > outer / 2) return std::nullopt;
+  // With the keys as block variables, block t of the inner program is the
+  // key combination t; runs of them in one go.
+  const RangeCheck check = AllTrueCheck(width);
+  for (std::size_t t = 0; t < seen.size();) {
+    if (!seen[t]) {
+      ++t;
+      continue;
+    }
+    std::size_t end = t;
+    while (end < seen.size() && seen[end]) ++end;
+    if (!check(line.Inner, t, end, nullptr)) return false;
+    t = end;
+  }
+  return true;
 }

@@ -111,6 +111,20 @@ void PrintTable(EvalContext& e) {
   EchoNewLine();
 }
 
+namespace {
+
+// The split check where it serves, else the whole line on as many threads
+// as repay their start.
+bool CompiledCheck(EvalContext& e) {
+  const VectorWidth width = WidestSupported();
+  if (const std::optional<SplitLine> split = SplitForCheck(e, width))
+    if (const std::optional<bool> answer = SplitAllTrue(*split, width)) return *answer;
+  const CompiledLine line = CompileLine(e);
+  return AllAssignmentsTrue(line, width, CheckThreads(line));
+}
+
+}  // namespace
+
 bool EveryAssignmentTrue(EvalContext& e) {
   bool allTrue = e.Result;
   e.Done = false;
@@ -123,8 +137,7 @@ bool EveryAssignmentTrue(EvalContext& e) {
 }
 
 void CheckAssertion(EvalContext& e) {
-  const CompiledLine line = CompileLine(e);
-  const bool allTrue = AllAssignmentsTrue(line, WidestSupported(), CheckThreads(line));
+  const bool allTrue = CompiledCheck(e);
   e.Done = true;  // as after the counter has wrapped
   if (allTrue) {
     ShowAndListLine("true");
