@@ -3,7 +3,7 @@
 # are named and the script stops.
 
 RUN_PACKAGES="g++ cmake ninja-build"
-TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev"
+TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev picosat"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {
