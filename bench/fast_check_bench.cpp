@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "bench_lines.h"
@@ -180,18 +181,29 @@ void CompiledCheck(benchmark::State& state, std::string_view text, VectorWidth w
 
 // The split check on the widest vectors, as CheckAssertion tries it first;
 // keys: the outer parts, combinations: how many of theirs occur.
+// pct_of_limit: the whole line's limit on the widest vectors, as for
+// CompiledCheck, against the split check's time; past 100 it does less work.
 void SplitCheck(benchmark::State& state, std::string_view text) {
   bench::PreparedLine p(text);
   const bool holds = text != bench::FalseAtLast;
+  Clock::duration spent{};
   for (auto _ : state) {
+    const auto start = Clock::now();
     const std::optional<SplitLine> split = SplitForCheck(p.e, WidestSupported());
     if (!split) {
       state.SkipWithError("the line does not split");
       return;
     }
     const std::optional<bool> answer = SplitAllTrue(*split, WidestSupported());
+    spent += Clock::now() - start;
     if (!answer || *answer != holds) state.SkipWithError(answer ? "wrong answer" : "too many combinations");
     state.counters["keys"] = double(split->Keys.size());
+  }
+  const VectorWidth width = WidestSupported();
+  if (auto rate = bitwiseOpsPerSecond.find(width); rate != bitwiseOpsPerSecond.end()) {
+    const double assignments = double(std::uint64_t{1} << p.e.VarCount);
+    const double limit = BitwiseOps(CompileLine(p.e)) * assignments / (rate->second * Bits(width));
+    state.counters["pct_of_limit"] = 100 * limit / (Seconds(spent) / double(state.iterations()));
   }
 }
 

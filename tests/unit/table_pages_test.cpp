@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "expr/parser.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
@@ -145,7 +147,9 @@ class TablePages : public EngineTest {
     EXPECT_FALSE(StopRequested);
   }
 
-  std::string listing_ = (std::filesystem::temp_directory_path() / "table-pages-test.lst").string();
+  // One of its own: CTest runs the tests side by side.
+  std::string listing_ =
+      (std::filesystem::temp_directory_path() / ("table-pages-" + std::to_string(getpid()) + ".lst")).string();
   LineBuffer line_;
   std::optional<EvalContext> e_;
 };
