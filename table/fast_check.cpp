@@ -459,9 +459,11 @@ std::uint64_t BlockCountOn(const CompiledLine& line, VectorWidth width) {
   return 1;
 }
 
-// Assignments times instructions that make a thread worth starting: about
-// a tenth of a millisecond of work on the widest vectors.
-constexpr double WorkPerThread = double(1 << 28);
+// Assignments times instructions that take about as long as starting a
+// thread: some ten microseconds of work on the widest vectors, and a thread
+// start on a virtual machine, waking an idle core, can cost several times
+// that.
+constexpr double ThreadStartWork = double(1 << 26);
 
 int UsableCores() {
 #ifdef __linux__
@@ -506,9 +508,14 @@ bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width) {
   return AllTrueCheck(width)(line, 0, BlockCountOn(line, width), nullptr);
 }
 
+// With n threads the check takes about work / n plus n thread starts: n
+// near the square root of work / ThreadStartWork is the quickest.
 int CheckThreads(const CompiledLine& line) {
   const double work = double(std::max<std::size_t>(line.Code.size(), 1)) * double(std::uint64_t{1} << line.VarCount);
-  return int(std::clamp(work / WorkPerThread, 1.0, double(UsableCores())));
+  const int cores = UsableCores();
+  int threads = 1;
+  while (threads < cores && double((threads + 1) * (threads + 1)) * ThreadStartWork <= work) ++threads;
+  return threads;
 }
 
 namespace {
