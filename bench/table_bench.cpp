@@ -4,6 +4,8 @@
 // - the 20-variable table with piped Enters into /dev/null, a file and a
 //   pipe, beside `cat` of the same output into the same sink (x_cat: how
 //   many times cat's time).
+// - the same table's PrintTable in this process over the scripted console,
+//   whose writes cost an append: what the table path itself costs.
 // TALIX_BINARY chooses the program.
 
 #include <benchmark/benchmark.h>
@@ -21,7 +23,10 @@
 #include <map>
 #include <string>
 
+#include "bench_lines.h"
 #include "program_runs.h"
+#include "scripted_console.h"
+#include "table/truth_table.h"
 
 namespace {
 
@@ -206,5 +211,22 @@ BENCHMARK_CAPTURE(CatOfOutput, file, Sink::File)->Unit(benchmark::kMillisecond)-
 BENCHMARK_CAPTURE(TableInto, file, Sink::File)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(CatOfOutput, pipe, Sink::Pipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(TableInto, pipe, Sink::Pipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- The table path alone ---------------------------------------------------------
+
+void PrintTableInProcess(benchmark::State& state) {
+  bench::PreparedLine p(Line20);
+  const std::string enters(std::size_t(1) << 16, '\r');
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    p.Restart();
+    script::SetKeys(enters);
+    PrintTable(p.e);
+    bytes = script::Screen().size();
+  }
+  state.counters["bytes"] = double(bytes);
+}
+
+BENCHMARK(PrintTableInProcess)->Unit(benchmark::kMillisecond);
 
 }  // namespace
