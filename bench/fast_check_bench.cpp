@@ -73,7 +73,11 @@ template <class V>
         // Spelled out: the compiler would pack the words into SSE registers.
         asm("andq %1, %0\n\txorq %2, %0" : "+r"(x[k]) : "r"(m), "r"(n));
       } else {
-        x[k] = (x[k] & m) ^ n;
+        // Two instructions: AVX-512 would fuse the pair into one ternary
+        // operation and count double.
+        x[k] &= m;
+        InRegister(x[k]);
+        x[k] ^= n;
       }
     }
 #pragma GCC unroll 16
