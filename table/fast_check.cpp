@@ -460,10 +460,9 @@ std::uint64_t BlockCountOn(const CompiledLine& line, VectorWidth width) {
 }
 
 // Assignments times instructions that take about as long as starting a
-// thread: some ten microseconds of work on the widest vectors, and a thread
-// start on a virtual machine, waking an idle core, can cost several times
-// that.
-constexpr double ThreadStartWork = double(1 << 26);
+// thread in a process that has none yet: some forty microseconds of work
+// on the widest vectors (on a virtual machine, waking an idle core).
+constexpr double ThreadStartWork = double(1 << 28);
 
 int UsableCores() {
 #ifdef __linux__
@@ -727,19 +726,24 @@ bool CombinationOccurs(const KeyValues& keys, std::size_t c, std::uint64_t outer
   return false;
 }
 
-// The key combinations the outer assignments give.
-std::vector<bool> OccurringCombinations(const KeyValues& keys, std::uint64_t outer) {
+// The key combinations the outer assignments give, or nothing once more
+// than `most` occur.
+std::optional<std::vector<bool>> OccurringCombinations(const KeyValues& keys, std::uint64_t outer,
+                                                       std::uint64_t most) {
   std::vector<bool> seen(std::size_t{1} << keys.size());
+  std::uint64_t occurring = 0;
   // Combination by combination costs 2^keys passes over outer / 64 words;
   // assignment by assignment one pass over outer bits.
   if (seen.size() < 64) {
-    for (std::size_t c = 0; c < seen.size(); ++c) seen[c] = CombinationOccurs(keys, c, outer);
-    return seen;
+    for (std::size_t c = 0; c < seen.size(); ++c) occurring += seen[c] = CombinationOccurs(keys, c, outer);
+    return occurring > most ? std::nullopt : std::optional(seen);
   }
   for (std::uint64_t n = 0; n < outer; ++n) {
     std::size_t combination = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) combination |= std::size_t((keys[k][n / 64] >> (n % 64)) & 1) << k;
+    if (seen[combination]) continue;
     seen[combination] = true;
+    if (++occurring > most) return std::nullopt;
   }
   return seen;
 }
@@ -750,9 +754,10 @@ std::optional<bool> SplitAllTrue(const SplitLine& line, VectorWidth width) {
   const std::uint64_t outer = std::uint64_t{1} << line.OuterBits;
   KeyValues keys;
   for (const CompiledLine& key : line.Keys) keys.push_back(ValuesBits64(key));
-  const std::vector<bool> seen = OccurringCombinations(keys, outer);
   // Past half of them the plain check is as quick.
-  if (std::uint64_t(std::count(seen.begin(), seen.end(), true)) > outer / 2) return std::nullopt;
+  const std::optional<std::vector<bool>> occurring = OccurringCombinations(keys, outer, outer / 2);
+  if (!occurring) return std::nullopt;
+  const std::vector<bool>& seen = *occurring;
   // With the keys as block variables, block t of the inner program is the
   // key combination t; runs of them in one go.
   const RangeCheck check = AllTrueCheck(width);
