@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "bench_lines.h"
@@ -72,7 +73,11 @@ template <class V>
         // Spelled out: the compiler would pack the words into SSE registers.
         asm("andq %1, %0\n\txorq %2, %0" : "+r"(x[k]) : "r"(m), "r"(n));
       } else {
-        x[k] = (x[k] & m) ^ n;
+        // Two instructions: AVX-512 would fuse the pair into one ternary
+        // operation and count double.
+        x[k] &= m;
+        InRegister(x[k]);
+        x[k] ^= n;
       }
     }
 #pragma GCC unroll 16
@@ -178,6 +183,49 @@ void CompiledCheck(benchmark::State& state, std::string_view text, VectorWidth w
   }
 }
 
+// The split check on the widest vectors, as CheckAssertion tries it first;
+// keys: the outer parts, combinations: how many of theirs occur.
+// pct_of_limit: the whole line's limit on the widest vectors, as for
+// CompiledCheck, against the split check's time; past 100 it does less work.
+void SplitCheck(benchmark::State& state, std::string_view text) {
+  bench::PreparedLine p(text);
+  const bool holds = text != bench::FalseAtLast;
+  Clock::duration spent{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const std::optional<SplitLine> split = SplitForCheck(p.e, WidestSupported());
+    if (!split) {
+      state.SkipWithError("the line does not split");
+      return;
+    }
+    const std::optional<bool> answer = SplitAllTrue(*split, WidestSupported());
+    spent += Clock::now() - start;
+    if (!answer || *answer != holds) state.SkipWithError(answer ? "wrong answer" : "too many combinations");
+    state.counters["keys"] = double(split->Keys.size());
+  }
+  const VectorWidth width = WidestSupported();
+  if (auto rate = bitwiseOpsPerSecond.find(width); rate != bitwiseOpsPerSecond.end()) {
+    const double assignments = double(std::uint64_t{1} << p.e.VarCount);
+    const double limit = BitwiseOps(CompileLine(p.e)) * assignments / (rate->second * Bits(width));
+    state.counters["pct_of_limit"] = 100 * limit / (Seconds(spent) / double(state.iterations()));
+  }
+}
+
+// The whole line as CheckAssertion runs it when it does not split: the
+// widest vectors over as many threads as CheckThreads chooses for the cores
+// this run may use.
+void ThreadedCheck(benchmark::State& state, std::string_view text) {
+  bench::PreparedLine p(text);
+  const bool holds = text != bench::FalseAtLast;
+  int threads = 0;
+  for (auto _ : state) {
+    const CompiledLine line = CompileLine(p.e);
+    threads = CheckThreads(line);
+    if (AllAssignmentsTrue(line, WidestSupported(), threads) != holds) state.SkipWithError("wrong answer");
+  }
+  state.counters["threads"] = threads;
+}
+
 const std::pair<const char*, std::string_view> Lines[] = {
     {"tautology61", bench::Tautology61},
     {"tautology123", bench::Tautology123},
@@ -198,6 +246,13 @@ int Register() {
       benchmark::RegisterBenchmark((std::string("CompiledCheck/") + name + "/" + WidthName(w)).c_str(),
                                    CompiledCheck, text, w)
           ->Unit(benchmark::kMillisecond);
+  for (const auto& [name, text] : Lines)
+    benchmark::RegisterBenchmark((std::string("SplitCheck/") + name).c_str(), SplitCheck, text)
+        ->Unit(benchmark::kMicrosecond);
+  for (const auto& [name, text] : Lines)
+    benchmark::RegisterBenchmark((std::string("ThreadedCheck/") + name).c_str(), ThreadedCheck, text)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   for (const auto& [name, text] : Lines)
     benchmark::RegisterBenchmark((std::string("ReferenceWholeCheck/") + name).c_str(), ReferenceWholeCheck, text)
         ->Unit(benchmark::kSecond)

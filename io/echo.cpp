@@ -41,6 +41,21 @@ void EchoChar(Char c, Place place) {
   if (ListingOn) ListText(Text(c), place);
 }
 
+void EchoText(std::string_view text, Place place) {
+  if (!ListingOn) {
+    ShowText(text, place);
+    return;
+  }
+  // The screen never runs ahead of the listing's next write-out, so a
+  // failing one stops both where the character that caused it stands.
+  while (!text.empty()) {
+    const std::string_view part = text.substr(0, ListingFile.Room());
+    ShowText(part, place);
+    ListText(part, place);
+    text.remove_prefix(part.size());
+  }
+}
+
 void EchoNewLine(Place place) {
   EchoChar('\r', place);
   EchoChar('\n', place);

@@ -23,6 +23,9 @@ void ListText(std::string_view text, Place place = Place::Current());
 void ShowAndListLine(std::string_view text, Place place = Place::Current());
 
 void EchoChar(Char c, Place place = Place::Current());
+// The codes of `text` as EchoChar would write them one by one, in as few
+// writes as leave the same bytes on both streams when the listing fails.
+void EchoText(std::string_view text, Place place = Place::Current());
 void EchoNewLine(Place place = Place::Current());
 void EchoCharLine(Char c, Place place = Place::Current());
 

@@ -9,6 +9,8 @@ TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-d
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils groff-base man-db"
 # The SVG loader that draws the window's icon (only recommended by GTK).
 TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
+# The assertion benchmark runs picosat beside talix.
+TEST_PACKAGES="$TEST_PACKAGES picosat"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {

@@ -1,8 +1,14 @@
 #include "table/fast_check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "expr/parser.h"
 #include "expr/postfix.h"
@@ -63,11 +69,22 @@ struct Operand {
   bool negated;
 };
 
+// Leaves of a postfix program: the letters, and after them the parts of a
+// split line (KeyLetter).
+constexpr int LeafNames = 26 + 26;
+
+Char KeyLetter(int key) { return Char('a' + 26 + key); }
+
 class Compiler {
  public:
   explicit Compiler(const EvalContext& e) {
     line_.VarCount = e.VarCount;
     for (int j = 1; j <= e.VarCount; ++j) bitOf_[e.Vars[e.Order[j]] - 'a'] = std::uint8_t(j - 1);
+  }
+  // bitOf: the bit of each leaf name that the program reads.
+  Compiler(int varCount, const std::uint8_t (&bitOf)[LeafNames]) {
+    line_.VarCount = varCount;
+    std::copy(std::begin(bitOf), std::end(bitOf), bitOf_);
   }
 
   // ORDER OPCODE
@@ -141,7 +158,7 @@ class Compiler {
   }
 
   CompiledLine line_;
-  std::uint8_t bitOf_[26] = {};
+  std::uint8_t bitOf_[LeafNames] = {};
   std::vector<Operand> operands_;
   int pushed_ = 0;
 };
@@ -318,21 +335,36 @@ template <class V>
 
 #undef PRIM_CASES
 
-// Runs every block in turn and hands each result to sink(t, acc), which
-// returns false to stop.
+template <class V>
+std::uint64_t BlockCount(const CompiledLine& line) {
+  return std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
+}
+
+// Runs blocks first to end - 1 in turn and hands each result to
+// sink(t, acc), which returns false to stop.
 template <class V, class Sink>
-[[gnu::always_inline]] inline void RunBlocks(const CompiledLine& line, Sink&& sink) {
+[[gnu::always_inline]] inline void RunBlockRange(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                                 Sink&& sink) {
   Block<V> masks[ZeroLeaf + 1];
   InitMasks<V>(masks);
+  for (std::uint64_t bits = first; bits != 0; bits &= bits - 1) {
+    Block<V>& m = masks[BlockBits<V> + __builtin_ctzll(bits)];
+    FOR_EACH_VECTOR m.v[i] = ~m.v[i];
+  }
   const std::unique_ptr<Block<V>[]> stack(new Block<V>[std::size_t(std::max(line.Depth, 1))]);
-  const std::uint64_t blocks = std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
   const std::vector<RunStep<V>> steps = RunSteps<V>(line.Code, masks);
   Block<V> acc{};  // the first instruction sets it; zeroed for the compiler
-  for (std::uint64_t t = 0; t < blocks; ++t) {
-    if (t != 0) FlipBlockVariables<V>(masks, t);
+  for (std::uint64_t t = first; t < end; ++t) {
+    if (t != first) FlipBlockVariables<V>(masks, t);
     RunProgram<V>(steps, stack.get(), acc);
     if (!sink(t, acc)) return;
   }
+}
+
+// Runs every block in turn, as RunBlockRange.
+template <class V, class Sink>
+[[gnu::always_inline]] inline void RunBlocks(const CompiledLine& line, Sink&& sink) {
+  RunBlockRange<V>(line, 0, BlockCount<V>(line), sink);
 }
 
 // All ones for the lanes that stand for an assignment: all of them once
@@ -355,17 +387,22 @@ template <class V>
   return lanes;
 }
 
+// True iff every assignment of blocks first to end - 1 gives true. Stops
+// early, and raises stop, at a false one; stops as well once another
+// thread has raised stop.
 template <class V>
-[[gnu::always_inline]] inline bool AllTrueOn(const CompiledLine& line) {
+[[gnu::always_inline]] inline bool AllTrueOn(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                             std::atomic<bool>* stop) {
   const Block<V> lanes = LaneMask<V>(std::min(line.VarCount, BlockBits<V>));
   // A false assignment is a lane where acc is 0, or 1 when acc is negated.
   const V falseBits = line.Negated ? V{} : ~V{};
   bool allTrue = true;
-  RunBlocks<V>(line, [&](std::uint64_t, const Block<V>& acc) {
+  RunBlockRange<V>(line, first, end, [&](std::uint64_t, const Block<V>& acc) {
     V wrong{};
     FOR_EACH_VECTOR wrong |= (acc.v[i] ^ falseBits) & lanes.v[i];
     allTrue = IsZero<V>(wrong);
-    return allTrue;
+    if (!allTrue && stop) stop->store(true, std::memory_order_relaxed);
+    return allTrue && !(stop && stop->load(std::memory_order_relaxed));
   });
   return allTrue;
 }
@@ -386,10 +423,56 @@ template <class V>
   return words;
 }
 
-bool AllTrueBits64(const CompiledLine& line) { return AllTrueOn<std::uint64_t>(line); }
-[[gnu::target("avx2")]] bool AllTrueBits256(const CompiledLine& line) { return AllTrueOn<V256>(line); }
-[[gnu::target("avx512f")]] bool AllTrueBits512(const CompiledLine& line) { return AllTrueOn<V512>(line); }
-[[gnu::target("avx2")]] bool AllTrueBits512On256(const CompiledLine& line) { return AllTrueOn<V512>(line); }
+using RangeCheck = bool (*)(const CompiledLine&, std::uint64_t, std::uint64_t, std::atomic<bool>*);
+
+bool AllTrueBits64(const CompiledLine& line, std::uint64_t first, std::uint64_t end, std::atomic<bool>* stop) {
+  return AllTrueOn<std::uint64_t>(line, first, end, stop);
+}
+[[gnu::target("avx2")]] bool AllTrueBits256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                            std::atomic<bool>* stop) {
+  return AllTrueOn<V256>(line, first, end, stop);
+}
+[[gnu::target("avx512f")]] bool AllTrueBits512(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                               std::atomic<bool>* stop) {
+  return AllTrueOn<V512>(line, first, end, stop);
+}
+[[gnu::target("avx2")]] bool AllTrueBits512On256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                                                 std::atomic<bool>* stop) {
+  return AllTrueOn<V512>(line, first, end, stop);
+}
+
+RangeCheck AllTrueCheck(VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return AllTrueBits64;
+    case VectorWidth::Bits256: return AllTrueBits256;
+    case VectorWidth::Bits512: return AllTrueBits512;
+    case VectorWidth::Bits512On256: return AllTrueBits512On256;
+  }
+  return AllTrueBits64;
+}
+
+std::uint64_t BlockCountOn(const CompiledLine& line, VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return BlockCount<std::uint64_t>(line);
+    case VectorWidth::Bits256: return BlockCount<V256>(line);
+    case VectorWidth::Bits512:
+    case VectorWidth::Bits512On256: return BlockCount<V512>(line);
+  }
+  return 1;
+}
+
+// Assignments times instructions that take about as long as starting a
+// thread in a process that has none yet: some forty microseconds of work
+// on the widest vectors (on a virtual machine, waking an idle core).
+constexpr double ThreadStartWork = double(1 << 28);
+
+int UsableCores() {
+#ifdef __linux__
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+#endif
+  return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 std::vector<std::uint64_t> ValuesBits64(const CompiledLine& line) { return ValuesOn<std::uint64_t>(line); }
 [[gnu::target("avx2")]] std::vector<std::uint64_t> ValuesBits256(const CompiledLine& line) {
@@ -423,13 +506,50 @@ VectorWidth WidestSupported() {
 }
 
 bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width) {
-  switch (width) {
-    case VectorWidth::Bits64: return AllTrueBits64(line);
-    case VectorWidth::Bits256: return AllTrueBits256(line);
-    case VectorWidth::Bits512: return AllTrueBits512(line);
-    case VectorWidth::Bits512On256: return AllTrueBits512On256(line);
+  return AllTrueCheck(width)(line, 0, BlockCountOn(line, width), nullptr);
+}
+
+// With n threads the check takes about work / n plus n thread starts: n
+// near the square root of work / ThreadStartWork is the quickest.
+int CheckThreads(const CompiledLine& line) {
+  const double work = double(std::max<std::size_t>(line.Code.size(), 1)) * double(std::uint64_t{1} << line.VarCount);
+  const int cores = UsableCores();
+  int threads = 1;
+  while (threads < cores && double((threads + 1) * (threads + 1)) * ThreadStartWork <= work) ++threads;
+  return threads;
+}
+
+namespace {
+
+// Checks `parts` equal parts of blocks first to end - 1: the upper half on
+// a new thread, which splits its half again, the lower half here. Threads
+// start in a tree, so that the last starts after a few thread starts, not
+// after all of them one by one.
+void CheckParts(RangeCheck check, const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+                std::uint64_t parts, std::atomic<bool>* foundFalse) {
+  if (parts == 1) {
+    check(line, first, end, foundFalse);
+    return;
   }
-  return false;
+  const std::uint64_t lower = parts / 2;
+  const std::uint64_t middle = first + (end - first) * lower / parts;
+  std::thread upper(CheckParts, check, std::cref(line), middle, end, parts - lower, foundFalse);
+  CheckParts(check, line, first, middle, lower, foundFalse);
+  upper.join();
+}
+
+}  // namespace
+
+bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads) {
+  const RangeCheck check = AllTrueCheck(width);
+  const std::uint64_t blocks = BlockCountOn(line, width);
+  const std::uint64_t parts = std::clamp<std::uint64_t>(std::uint64_t(std::max(threads, 1)), 1, blocks);
+  if (parts == 1) return check(line, 0, blocks, nullptr);
+  // The answer is whether any part found a false assignment, whichever
+  // found it first.
+  std::atomic<bool> foundFalse{false};
+  CheckParts(check, line, 0, blocks, parts, &foundFalse);
+  return !foundFalse.load();
 }
 
 std::vector<bool> AllAssignmentValues(const CompiledLine& line, VectorWidth width) {
@@ -443,4 +563,215 @@ std::vector<bool> AllAssignmentValues(const CompiledLine& line, VectorWidth widt
   std::vector<bool> values(std::size_t{1} << line.VarCount);
   for (std::size_t n = 0; n < values.size(); ++n) values[n] = (words[n / 64] >> (n % 64)) & 1;
   return values;
+}
+
+void ValueChunk(const CompiledLine& line, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]) {
+  constexpr std::uint64_t blocksPerChunk = ChunkWords / BlockVectors;
+  const std::uint64_t first = chunk * blocksPerChunk;
+  const std::uint64_t end = std::min(first + blocksPerChunk, BlockCount<std::uint64_t>(line));
+  const std::uint64_t flip = line.Negated ? AllOnes : 0;
+  std::fill(std::begin(words), std::end(words), 0);
+  RunBlockRange<std::uint64_t>(line, first, end, [&](std::uint64_t t, const Block<std::uint64_t>& acc) {
+    for (int i = 0; i < BlockVectors; ++i) words[(t - first) * BlockVectors + std::uint64_t(i)] = acc.v[i] ^ flip;
+    return true;
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The check split at the block's lanes
+
+namespace {
+
+int LaneBits(VectorWidth width) {
+  switch (width) {
+    case VectorWidth::Bits64: return BlockBits<std::uint64_t>;
+    case VectorWidth::Bits256: return BlockBits<V256>;
+    case VectorWidth::Bits512:
+    case VectorWidth::Bits512On256: return BlockBits<V512>;
+  }
+  return BlockBits<std::uint64_t>;
+}
+
+PostfixProgram RecordedProgram(EvalContext& e) {
+  PostfixProgram program;
+  e.Recorder = &program;
+  Evaluate(e, e.Result);
+  e.Recorder = nullptr;
+  return program;
+}
+
+// A value on the postfix stack while splitting: the steps first to the
+// current one compute it; one that reads a lane variable keeps its steps
+// with each outer part as a key leaf.
+struct Part {
+  std::size_t first;
+  bool inner;
+  std::vector<PostfixStep> steps;
+};
+
+class Splitter {
+ public:
+  Splitter(const EvalContext& e, const PostfixProgram& program, int innerBits)
+      : program_(program.Steps), innerBits_(innerBits) {
+    for (int j = 1; j <= e.VarCount; ++j) bit_[e.Vars[e.Order[j]] - 'a'] = j - 1;
+    outerBits_ = e.VarCount - innerBits;
+  }
+
+  // Nothing when the line has more outer parts than key bits.
+  std::optional<SplitLine> Split() {
+    for (std::size_t i = 0; i < program_.size(); ++i) Step(i);
+    const int keys = int(keySteps_.size());
+    if (keys > ZeroLeaf - innerBits_ || !parts_.back().inner) return std::nullopt;
+    SplitLine split;
+    split.InnerBits = innerBits_;
+    split.OuterBits = outerBits_;
+    split.Inner = Compile(parts_.back().steps, innerBits_ + keys, true);
+    for (const std::vector<PostfixStep>& key : keySteps_) split.Keys.push_back(Compile(key, outerBits_, false));
+    return split;
+  }
+
+ private:
+  void Step(std::size_t i) {
+    const PostfixStep& s = program_[i];
+    switch (s.Op) {
+      case OpConstant: parts_.push_back({i, false, {}}); return;
+      case OpVariable: {
+        const bool inner = bit_[s.Ch - 'a'] < innerBits_;
+        parts_.push_back({i, inner, inner ? std::vector<PostfixStep>{s} : std::vector<PostfixStep>{}});
+        return;
+      }
+      case OpNot:
+        if (parts_.back().inner) parts_.back().steps.push_back(s);
+        return;
+      case OpEqual:
+      case OpNotEqual:
+      case OpAtLeast:
+      case OpAtMost:
+      case OpOr:
+      case OpXor:
+      case OpAnd: Combine(i); return;
+    }
+  }
+
+  void Combine(std::size_t i) {
+    Part r = std::move(parts_.back());
+    parts_.pop_back();
+    Part l = std::move(parts_.back());
+    parts_.pop_back();
+    if (!l.inner && !r.inner) {
+      parts_.push_back({l.first, false, {}});
+      return;
+    }
+    std::vector<PostfixStep> steps = InnerSteps(l, r.first);
+    for (const PostfixStep& s : InnerSteps(r, i)) steps.push_back(s);
+    steps.push_back(program_[i]);
+    parts_.push_back({l.first, true, std::move(steps)});
+  }
+
+  // An outer part becomes one key leaf; equal parts share a key.
+  std::vector<PostfixStep> InnerSteps(Part& part, std::size_t end) {
+    if (part.inner) return std::move(part.steps);
+    const std::vector<PostfixStep> key(program_.begin() + std::ptrdiff_t(part.first),
+                                       program_.begin() + std::ptrdiff_t(end));
+    auto same = [&key](const std::vector<PostfixStep>& k) {
+      return std::equal(k.begin(), k.end(), key.begin(), key.end(),
+                        [](const PostfixStep& a, const PostfixStep& b) { return a.Op == b.Op && a.Ch == b.Ch; });
+    };
+    auto found = std::find_if(keySteps_.begin(), keySteps_.end(), same);
+    if (found == keySteps_.end()) found = keySteps_.insert(keySteps_.end(), key);
+    return {{OpVariable, KeyLetter(int(found - keySteps_.begin()))}};
+  }
+
+  // The inner program reads the lane variables, then the keys; a key's
+  // program the outer variables from bit 0.
+  CompiledLine Compile(const std::vector<PostfixStep>& steps, int varCount, bool inner) const {
+    std::uint8_t bitOf[LeafNames] = {};
+    for (int c = 0; c < 26; ++c)
+      bitOf[c] = std::uint8_t(inner ? std::min(bit_[c], int(ZeroLeaf)) : std::max(bit_[c] - innerBits_, 0));
+    for (int k = 0; k < 26; ++k) bitOf[26 + k] = std::uint8_t(std::min(innerBits_ + k, int(ZeroLeaf)));
+    Compiler compiler(varCount, bitOf);
+    for (const PostfixStep& s : steps) compiler.Step(s);
+    return compiler.Finish();
+  }
+
+  const std::vector<PostfixStep>& program_;
+  int innerBits_;
+  int outerBits_ = 0;
+  int bit_[26] = {};
+  std::vector<Part> parts_;
+  std::vector<std::vector<PostfixStep>> keySteps_;
+};
+
+}  // namespace
+
+std::optional<SplitLine> SplitForCheck(EvalContext& e, VectorWidth width) {
+  const int innerBits = LaneBits(width);
+  if (e.VarCount <= innerBits) return std::nullopt;
+  const PostfixProgram program = RecordedProgram(e);
+  return Splitter(e, program, innerBits).Split();
+}
+
+namespace {
+
+using KeyValues = std::vector<std::vector<std::uint64_t>>;
+
+// Whether some outer assignment gives key combination c: word by word, for
+// few keys.
+bool CombinationOccurs(const KeyValues& keys, std::size_t c, std::uint64_t outer) {
+  const std::uint64_t words = (outer + 63) / 64;
+  const std::uint64_t lastWord = outer % 64 == 0 ? AllOnes : (std::uint64_t{1} << (outer % 64)) - 1;
+  for (std::uint64_t w = 0; w < words; ++w) {
+    std::uint64_t match = w + 1 == words ? lastWord : AllOnes;
+    for (std::size_t k = 0; k < keys.size(); ++k) match &= (c >> k) & 1 ? keys[k][w] : ~keys[k][w];
+    if (match != 0) return true;
+  }
+  return false;
+}
+
+// The key combinations the outer assignments give, or nothing once more
+// than `most` occur.
+std::optional<std::vector<bool>> OccurringCombinations(const KeyValues& keys, std::uint64_t outer,
+                                                       std::uint64_t most) {
+  std::vector<bool> seen(std::size_t{1} << keys.size());
+  std::uint64_t occurring = 0;
+  // Combination by combination costs 2^keys passes over outer / 64 words;
+  // assignment by assignment one pass over outer bits.
+  if (seen.size() < 64) {
+    for (std::size_t c = 0; c < seen.size(); ++c) occurring += seen[c] = CombinationOccurs(keys, c, outer);
+    return occurring > most ? std::nullopt : std::optional(seen);
+  }
+  for (std::uint64_t n = 0; n < outer; ++n) {
+    std::size_t combination = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) combination |= std::size_t((keys[k][n / 64] >> (n % 64)) & 1) << k;
+    if (seen[combination]) continue;
+    seen[combination] = true;
+    if (++occurring > most) return std::nullopt;
+  }
+  return seen;
+}
+
+}  // namespace
+
+std::optional<bool> SplitAllTrue(const SplitLine& line, VectorWidth width) {
+  const std::uint64_t outer = std::uint64_t{1} << line.OuterBits;
+  KeyValues keys;
+  for (const CompiledLine& key : line.Keys) keys.push_back(ValuesBits64(key));
+  // Past half of them the plain check is as quick.
+  const std::optional<std::vector<bool>> occurring = OccurringCombinations(keys, outer, outer / 2);
+  if (!occurring) return std::nullopt;
+  const std::vector<bool>& seen = *occurring;
+  // With the keys as block variables, block t of the inner program is the
+  // key combination t; runs of them in one go.
+  const RangeCheck check = AllTrueCheck(width);
+  for (std::size_t t = 0; t < seen.size();) {
+    if (!seen[t]) {
+      ++t;
+      continue;
+    }
+    std::size_t end = t;
+    while (end < seen.size() && seen[end]) ++end;
+    if (!check(line.Inner, t, end, nullptr)) return false;
+    t = end;
+  }
+  return true;
 }

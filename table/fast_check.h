@@ -8,6 +8,7 @@
 // N is the value of the variable Vars[Order[j + 1]].
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "expr/context.h"
@@ -62,8 +63,45 @@ CompiledLine CompileLine(EvalContext& e);
 bool WidthSupported(VectorWidth width);
 VectorWidth WidestSupported();
 
-// True iff every assignment gives true. REQUIRES: WidthSupported(width).
+// True iff every assignment gives true, on one core.
+// REQUIRES: WidthSupported(width).
 bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width);
+
+// The same answer with the assignments split into `threads` parts, each on
+// a thread of its own (the calling one runs the first).
+bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads);
+
+// The threads worth starting for the line on the cores this process may
+// use: 1 unless its work is long enough to repay starting them.
+int CheckThreads(const CompiledLine& line);
+
+// A line over more variables than a block has lanes, split in two. The
+// parts that read only the outer variables, the same over a whole block,
+// become keys: their values for every outer assignment come first, and the
+// rest of the line then runs once for each combination of key values that
+// some outer assignment gives, instead of once for every block.
+struct SplitLine {
+  CompiledLine Inner;              // the lane variables, then the keys as block variables
+  std::vector<CompiledLine> Keys;  // each over the outer variables, from bit 0
+  int InnerBits = 0;
+  int OuterBits = 0;
+};
+
+// The line split at the lanes of `width`; nothing for a line that fits one
+// block or has too many keys. REQUIRES: as CompileLine.
+std::optional<SplitLine> SplitForCheck(EvalContext& e, VectorWidth width);
+
+// AllAssignmentsTrue's answer for the split line, or nothing when so many
+// key combinations occur that the plain check is as quick.
+// REQUIRES: WidthSupported(width), the width it was split for.
+std::optional<bool> SplitAllTrue(const SplitLine& line, VectorWidth width);
+
+// The values of assignments 4096 * chunk to 4096 * chunk + 4095 on 64-bit
+// words, the portable way: bit b of word w is assignment
+// 4096 * chunk + 64 * w + b. Lanes past the line's last assignment hold no
+// meaning. REQUIRES: 4096 * chunk < 2^VarCount, or chunk 0.
+constexpr int ChunkWords = 64;
+void ValueChunk(const CompiledLine& line, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]);
 
 // The value of every assignment, index N for assignment N; for comparing
 // with Evaluate. REQUIRES: WidthSupported(width).

@@ -16,50 +16,91 @@ void ColumnGap(std::int16_t c, std::int16_t cols) {
 
 namespace {
 
-void EchoRepeated(Char c, int times) {
-  for (int i = 0; i < times; ++i) EchoChar(c);
-}
-
-void PrintHeader(const EvalContext& e) {
-  for (std::int16_t c = 1; c <= e.Cols; ++c) {
-    for (int k = e.VarCount; k >= 1; --k) EchoChar(e.Vars[k]);
-    EchoChar('|');
-    EchoChar('S');
-    ColumnGap(c, e.Cols);
+// The text of a table page by page, from the assignment Value holds. The
+// values come from the compiled line, 4096 assignments at a time in
+// counting order, which is the order of the blocks on the pages; the digits
+// of a block are those of the one before with the counter stepped. Value
+// and Result stay as they were.
+class TableText {
+ public:
+  explicit TableText(EvalContext& e) : e_(e), line_(CompileLine(e)) {
+    for (int k = e.VarCount; k >= 1; --k) digits_ += BitChar(ValueOf(e, e.Vars[k]));
+    // Counter digit j, Order[j + 1], stands where the header has its letter.
+    for (int j = 1; j <= e.VarCount; ++j) {
+      place_[j - 1] = e.VarCount - e.Order[j];
+      if (ValueOf(e, e.Vars[e.Order[j]])) assignment_ |= std::uint64_t{1} << (j - 1);
+    }
+    ValueChunk(line_, assignment_ / (64 * ChunkWords), words_);
+    top_ = HeaderLines();
   }
-  for (std::int16_t c = 1; c <= e.Cols; ++c) {
-    EchoRepeated('-', e.VarCount);
-    EchoChar('+');
-    EchoChar('-');
-    ColumnGap(c, e.Cols);
+
+  // The page from the current assignment on; Done turns true after the
+  // table's last block.
+  std::string Page() {
+    std::string page = top_;
+    page.reserve(top_.size() + std::size_t(e_.Rows * e_.Cols) * (digits_.size() + 4));
+    for (std::int16_t r = 1; r <= e_.Rows; ++r)
+      for (std::int16_t c = 1; c <= e_.Cols; ++c) AppendBlock(page, c);
+    return page;
   }
-}
 
-// One block: the digits of the current assignment in the header's letter
-// order, then the result; then the next assignment and its value.
-void PrintBlock(EvalContext& e, std::int16_t c) {
-  for (int k = e.VarCount; k >= 1; --k) EchoChar(BitChar(ValueOf(e, e.Vars[k])));
-  EchoChar('|');
-  EchoChar(BitChar(e.Result));
-  ColumnGap(c, e.Cols);
-  NextAssignment(e);
-  Evaluate(e, e.Result);
-}
+ private:
+  // The empty line, the header line and the separator line.
+  std::string HeaderLines() const {
+    std::string letters, head = "\r\n", rule;
+    for (int k = e_.VarCount; k >= 1; --k) letters += char(e_.Vars[k]);
+    for (std::int16_t c = 1; c <= e_.Cols; ++c) {
+      head += letters;
+      head += "|S";
+      head += Gap(c);
+      rule.append(digits_.size(), '-');
+      rule += "+-";
+      rule += Gap(c);
+    }
+    return head + rule;
+  }
 
-void PrintPage(EvalContext& e) {
-  EchoNewLine();
-  PrintHeader(e);
-  for (std::int16_t r = 1; r <= e.Rows; ++r)
-    for (std::int16_t c = 1; c <= e.Cols; ++c)
-      if (e.Ok) PrintBlock(e, c);
-}
+  const char* Gap(std::int16_t c) const { return c < e_.Cols ? " " : "\r\n"; }
+
+  void AppendBlock(std::string& page, std::int16_t c) {
+    page += digits_;
+    page += '|';
+    page += char(BitChar(Value()));
+    page += Gap(c);
+    Step();
+  }
+
+  bool Value() const { return (words_[assignment_ / 64 % ChunkWords] >> (assignment_ % 64)) & 1; }
+
+  // The next assignment, as NextAssignment steps Value.
+  void Step() {
+    bool carry = true;
+    for (int j = 0; carry && j < e_.VarCount; ++j) {
+      char& digit = digits_[std::size_t(place_[j])];
+      carry = digit == '1';
+      digit = carry ? '0' : '1';
+    }
+    e_.Done = carry;
+    ++assignment_;
+    if (!carry && assignment_ % (64 * ChunkWords) == 0) ValueChunk(line_, assignment_ / (64 * ChunkWords), words_);
+  }
+
+  EvalContext& e_;
+  const CompiledLine line_;
+  std::string digits_;  // the current assignment in the header's letter order
+  int place_[26] = {};
+  std::uint64_t words_[ChunkWords];
+  std::uint64_t assignment_ = 0;
+  std::string top_;
+};
 
 }  // namespace
 
 void PrintTable(EvalContext& e) {
   e.Done = false;
+  TableText text(e);
   while (!e.Done) {
-    PrintPage(e);
+    EchoText(text.Page());
     if (e.Done) break;
     WaitForCR();
     if (StopRequested) {
@@ -69,6 +110,20 @@ void PrintTable(EvalContext& e) {
   }
   EchoNewLine();
 }
+
+namespace {
+
+// The split check where it serves, else the whole line on as many threads
+// as repay their start.
+bool CompiledCheck(EvalContext& e) {
+  const VectorWidth width = WidestSupported();
+  if (const std::optional<SplitLine> split = SplitForCheck(e, width))
+    if (const std::optional<bool> answer = SplitAllTrue(*split, width)) return *answer;
+  const CompiledLine line = CompileLine(e);
+  return AllAssignmentsTrue(line, width, CheckThreads(line));
+}
+
+}  // namespace
 
 bool EveryAssignmentTrue(EvalContext& e) {
   bool allTrue = e.Result;
@@ -82,7 +137,7 @@ bool EveryAssignmentTrue(EvalContext& e) {
 }
 
 void CheckAssertion(EvalContext& e) {
-  const bool allTrue = AllAssignmentsTrue(CompileLine(e), WidestSupported());
+  const bool allTrue = CompiledCheck(e);
   e.Done = true;  // as after the counter has wrapped
   if (allTrue) {
     ShowAndListLine("true");

@@ -1,9 +1,11 @@
 // Any line of at most 14 variables that passes its first evaluation: the
 // compiled assertion check on every vector width the CPU has must give the
-// per-assignment check's answer, and the same value for every assignment.
+// per-assignment check's answer, and the same value for every assignment;
+// so must the check on threads and, where the line splits, the split check.
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!WidthSupported(width)) continue;
     FuzzCheck(AllAssignmentsTrue(compiled, width) == holds, "the compiled check answers otherwise", text);
     FuzzCheck(AllAssignmentValues(compiled, width) == values, "the compiled values differ", text);
+    FuzzCheck(AllAssignmentsTrue(compiled, width, 2) == holds, "the check on threads answers otherwise", text);
+    if (const std::optional<SplitLine> split = SplitForCheck(e, width)) {
+      const std::optional<bool> answer = SplitAllTrue(*split, width);
+      FuzzCheck(answer.value_or(holds) == holds, "the split check answers otherwise", text);
+    }
   }
   return 0;
 }

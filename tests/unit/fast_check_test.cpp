@@ -59,6 +59,11 @@ std::string CompareWithEvaluate(std::string_view text, VectorWidth width) {
     return "the reference check disagrees with its own values";
   if (auto diff = FirstDifference(want, AllAssignmentValues(compiled, width)); !diff.empty()) return diff;
   if (AllAssignmentsTrue(compiled, width) != wantAnswer) return wantAnswer ? "answer false" : "answer true";
+  if (AllAssignmentsTrue(compiled, width, 3) != wantAnswer)
+    return wantAnswer ? "answer false on threads" : "answer true on threads";
+  if (const auto split = SplitForCheck(e, width))
+    if (const auto answer = SplitAllTrue(*split, width); answer && *answer != wantAnswer)
+      return wantAnswer ? "split answer false" : "split answer true";
   return "";
 }
 
@@ -127,7 +132,11 @@ bool CompiledAnswer(const std::string& text, VectorWidth width) {
   CollectVariables(e);
   EXPECT_TRUE(e.Ok) << text;
   LayoutTable(e);
-  return AllAssignmentsTrue(CompileLine(e), width);
+  const bool answer = AllAssignmentsTrue(CompileLine(e), width);
+  if (const auto split = SplitForCheck(e, width)) {
+    EXPECT_EQ(SplitAllTrue(*split, width).value_or(answer), answer) << text;
+  }
+  return answer;
 }
 
 TEST_P(FastCheck, FindsTheOnlyFalseAssignmentAtEitherEnd) {
@@ -161,6 +170,52 @@ TEST_P(FastCheck, ConstructedLinesAgreeWithEvaluate) {
     for (const std::string& line : {lines.falseAtLast, lines.falseAtFirst, lines.holds})
       EXPECT_EQ(CompareWithEvaluate(line, GetParam()), "") << line;
   }
+}
+
+// Each of `letters` once, joined by and, or and xor, grouped and negated
+// at random.
+std::string EveryLetterOnce(const std::string& letters, std::mt19937& rng) {
+  auto uniform = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  std::string text(1, letters[0]);
+  for (std::size_t i = 1; i < letters.size(); ++i) {
+    std::string leaf(1, letters[i]);
+    if (uniform(0, 3) == 0) leaf += '\'';
+    text = uniform(0, 1) ? text + "+@*."[uniform(0, 3)] + leaf : leaf + "+@*"[uniform(0, 2)] + text;
+    if (uniform(0, 2) == 0) text = "(" + text + ")" + (uniform(0, 1) ? "'" : "");
+  }
+  return text;
+}
+
+// Lines over 13 to 26 letters, too many for Evaluate at every assignment:
+// the split check against the whole compiled line, which the tests above
+// hold against Evaluate. Half of them hold; many split and answer.
+TEST_P(FastCheck, SplitCheckAgreesWithTheWholeLine) {
+  std::mt19937 rng(11);
+  int answered = 0, heldOnes = 0;
+  constexpr int lines = 60;
+  for (int i = 0; i < lines; ++i) {
+    std::string all = "abcdefghijklmnopqrstuvwxyz";
+    std::shuffle(all.begin(), all.end(), rng);
+    const std::string x = EveryLetterOnce(all.substr(0, std::size_t(13 + i % 14)), rng);
+    // x'#x holds; x'+y with y from other letters mostly does not.
+    const std::string text =
+        i % 2 == 0 && x.size() < 61 ? "(" + x + ")'#" + x + "?" : "(" + x + ")+" + all.substr(0, 3) + "?";
+    const LineBuffer line = MakeLine(text);
+    EvalContext e(line, TrimmedLength(line));
+    CollectVariables(e);
+    ASSERT_TRUE(e.Ok) << text;
+    LayoutTable(e);
+    const std::optional<SplitLine> split = SplitForCheck(e, GetParam());
+    if (!split) continue;
+    const std::optional<bool> answer = SplitAllTrue(*split, GetParam());
+    if (!answer) continue;
+    ++answered;
+    heldOnes += *answer;
+    EXPECT_EQ(*answer, AllAssignmentsTrue(CompileLine(e), GetParam())) << text;
+  }
+  EXPECT_GE(answered, lines / 3);
+  EXPECT_GT(heldOnes, 0);
+  EXPECT_LT(heldOnes, answered);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWidth, FastCheck,

@@ -1,0 +1,112 @@
+#include "program_runs.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace bench {
+
+namespace {
+
+std::string FromEnvironment(const char* name, const char* built) {
+  const char* chosen = std::getenv(name);
+  return chosen && *chosen ? chosen : built;
+}
+
+// Writes all of `bytes`; a pipe larger than its capacity needs a reader, so
+// a writer process feeds it.
+void Feed(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(std::size_t(n));
+  }
+}
+
+}  // namespace
+
+std::string TalixBinary() {
+#ifdef TALIX_PROGRAM
+  return FromEnvironment("TALIX_BINARY", TALIX_PROGRAM);
+#else
+  return FromEnvironment("TALIX_BINARY", "talix");
+#endif
+}
+
+std::string TalixWindowBinary() {
+#ifdef TALIX_WINDOW_PROGRAM
+  return FromEnvironment("TALIX_WINDOW_BINARY", TALIX_WINDOW_PROGRAM);
+#else
+  return FromEnvironment("TALIX_WINDOW_BINARY", "talix-window");
+#endif
+}
+
+pid_t SpawnWithKeys(const std::vector<std::string>& argv, std::string_view keys, int outFd) {
+  int in[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(outFd, STDOUT_FILENO);
+    dup2(outFd, STDERR_FILENO);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(in[0]);
+  if (keys.size() < 60000) {
+    Feed(in[1], keys);
+  } else if (fork() == 0) {
+    Feed(in[1], keys);
+    _exit(0);
+  }
+  close(in[1]);
+  return child;
+}
+
+int WaitExit(pid_t pid) {
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {  // a key feeder
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string RunCaptured(const std::vector<std::string>& argv, std::string_view keys) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return "";
+  const pid_t child = SpawnWithKeys(argv, keys, out[1]);
+  close(out[1]);
+  std::string screen;
+  char buffer[65536];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) screen.append(buffer, std::size_t(n));
+  close(out[0]);
+  return WaitExit(child) == 0 ? screen : "";
+}
+
+long WriteCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = -1;
+  while (io >> name >> value)
+    if (name == "syscw:") return value;
+  return -1;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "talix-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace bench
