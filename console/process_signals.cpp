@@ -45,10 +45,20 @@ std::vector<int> EndingSignals() {
   return signals;
 }
 
-void CatchIfDefault(int signal, const struct sigaction& action) {
+namespace {
+
+// Installs `action` for `signal` if it is at its default; true if it was.
+// Asked first, so that an ignored signal is never caught even for a moment.
+bool InstallIfDefault(int signal, const struct sigaction& action) {
   struct sigaction current {};
-  if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-  sigaction(signal, &action, nullptr);
+  if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return false;
+  return sigaction(signal, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+void CatchIfDefault(int signal, const struct sigaction& action) {
+  if (!InstallIfDefault(signal, action)) return;
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
@@ -63,7 +73,11 @@ void CatchEndingSignals(bool restart) {
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = restart ? SA_RESTART : 0;
-  for (int signal : EndingSignals()) CatchIfDefault(signal, action);
+  sigset_t caught;
+  sigemptyset(&caught);
+  for (int signal : EndingSignals())
+    if (InstallIfDefault(signal, action)) sigaddset(&caught, signal);
+  sigprocmask(SIG_UNBLOCK, &caught, nullptr);  // one call for them all: a start costs less
 }
 
 bool EndingSignalArrived() { return endingSignalArrived != 0; }
