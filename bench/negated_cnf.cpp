@@ -23,6 +23,7 @@ class CnfWriter {
     return value ? true_ : -true_;
   }
 
+  // ORDER OPCODE
   int Gate(OpCode op, int x, int y) {
     switch (op) {
       case OpAnd: return And(x, y);
@@ -88,17 +89,11 @@ std::string NegatedCnf(std::string_view line) {
   CnfWriter cnf;
   std::vector<int> values;
   for (const PostfixStep& s : program.Steps) {
-    switch (s.Op) {
-      case OpConstant: values.push_back(cnf.Constant(s.Ch == '1')); break;
-      case OpVariable: values.push_back(cnf.Letter(s.Ch)); break;
-      case OpNot: values.back() = -values.back(); break;
-      case OpEqual:
-      case OpNotEqual:
-      case OpAtLeast:
-      case OpAtMost:
-      case OpOr:
-      case OpXor:
-      case OpAnd: {
+    switch (KindOf(s.Op)) {
+      case StepKind::Constant: values.push_back(cnf.Constant(s.Ch == '1')); break;
+      case StepKind::Variable: values.push_back(cnf.Letter(s.Ch)); break;
+      case StepKind::Not: values.back() = -values.back(); break;
+      case StepKind::Binary: {
         const int y = values.back();
         values.pop_back();
         values.back() = cnf.Gate(s.Op, values.back(), y);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "test_files.h"
+
 namespace bench {
 
 // The program under measurement: $TALIX_BINARY (or $TALIX_WINDOW_BINARY),
@@ -28,17 +30,6 @@ std::string RunCaptured(const std::vector<std::string>& argv, std::string_view k
 // The write system calls a live process has made (/proc/PID/io, syscw).
 long WriteCalls(pid_t pid);
 
-// A fresh directory under the temporary directory, removed at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = testfiles::ScratchDirectory;
 
 }  // namespace bench

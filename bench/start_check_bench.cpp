@@ -81,7 +81,7 @@ std::map<std::string_view, double> picosatSeconds;
 bench::TempDir cnfDir;
 
 void PicosatOnCnf(benchmark::State& state, std::string_view line) {
-  const std::string file = cnfDir.Path() + "/line.cnf";
+  const std::string file = (cnfDir.Path() / "line.cnf").string();
   std::ofstream(file) << bench::NegatedCnf(line);
   const std::vector<std::string> argv = {Picosat(), file};
   // 20: unsatisfiable, no assignment makes the line false.

@@ -156,7 +156,7 @@ struct Table20 {
     std::size_t pauses = 0;
     for (std::size_t at = once.find(Pause); at != std::string::npos; at = once.find(Pause, at + 1)) ++pauses;
     keys = TableKeys(Line20, int(pauses));
-    output = dir.Path() + "/table.out";
+    output = (dir.Path() / "table.out").string();
     const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const pid_t child = bench::SpawnWithKeys({bench::TalixBinary()}, keys, fd);
     close(fd);
@@ -176,7 +176,7 @@ std::map<Sink, double> catSeconds;
 
 void CatOfOutput(benchmark::State& state, Sink sink) {
   const Table20& t = TheTable();
-  const std::string file = t.dir.Path() + "/cat.sink";
+  const std::string file = (t.dir.Path() / "cat.sink").string();
   double spent = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -194,7 +194,7 @@ void TableInto(benchmark::State& state, Sink sink) {
     state.SkipWithError("talix did not print the table");
     return;
   }
-  const std::string file = t.dir.Path() + "/talix.sink";
+  const std::string file = (t.dir.Path() / "talix.sink").string();
   double spent = 0;
   for (auto _ : state) {
     const auto start = Clock::now();

@@ -36,7 +36,7 @@ class WindowRun {
     pid_ = window_test::Spawn({bench::TalixWindowBinary()}, dir_.Path(),
                               {"DISPLAY=" + server_.DisplayName(), "GDK_BACKEND=x11", "GDK_GL=disable",
                                "NO_AT_BRIDGE=1", "WAYLAND_DISPLAY"},
-                              dir_.Path() + "/stderr");
+                              (dir_.Path() / "stderr").string());
     if (!window_test::WaitUntil([&] { return !server_.WindowsOf(pid_).empty(); })) return;
     window_ = server_.WindowsOf(pid_).front();
     int error = 0;

@@ -65,6 +65,26 @@ constexpr bool Compute(OpCode op, bool left, bool right) {
   return (Operators[op].Truth >> (left << 1 | right)) & 1;
 }
 
+// What a step of a line's evaluation does with the value stack.
+enum class StepKind : std::uint8_t { Constant, Variable, Not, Binary };
+
+// ORDER OPCODE
+constexpr StepKind KindOf(OpCode op) {
+  switch (op) {
+    case OpConstant: return StepKind::Constant;
+    case OpVariable: return StepKind::Variable;
+    case OpNot: return StepKind::Not;
+    case OpEqual:
+    case OpNotEqual:
+    case OpAtLeast:
+    case OpAtMost:
+    case OpOr:
+    case OpXor:
+    case OpAnd: break;
+  }
+  return StepKind::Binary;
+}
+
 // The characters of every operator of a level.
 CharSet OperatorChars(OpLevel level);
 

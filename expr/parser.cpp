@@ -23,33 +23,26 @@ void Pop(EvalContext& e, bool& v) {
   --e.Top;
 }
 
-// ORDER OPCODE
 void Apply(EvalContext& e, OpCode op) {
   if (!e.Ok) return;
   if (e.Recorder) Record(*e.Recorder, op, e.Ch);
   bool result = false;
-  switch (op) {
-    case OpEqual:
-    case OpNotEqual:
-    case OpAtLeast:
-    case OpAtMost:
-    case OpOr:
-    case OpXor:
-    case OpAnd: {
+  switch (KindOf(op)) {
+    case StepKind::Binary: {
       bool right = false, left = false;
       Pop(e, right);
       Pop(e, left);
       result = Compute(op, left, right);
       break;
     }
-    case OpNot: {
+    case StepKind::Not: {
       bool v = false;
       Pop(e, v);
       result = Compute(OpNot, false, v);
       break;
     }
-    case OpConstant: result = e.Ch == '1'; break;
-    case OpVariable: result = ValueOf(e, e.Ch); break;
+    case StepKind::Constant: result = e.Ch == '1'; break;
+    case StepKind::Variable: result = ValueOf(e, e.Ch); break;
   }
   Push(e, result);
 }

@@ -87,19 +87,12 @@ class Compiler {
     std::copy(std::begin(bitOf), std::end(bitOf), bitOf_);
   }
 
-  // ORDER OPCODE
   void Step(const PostfixStep& s) {
-    switch (s.Op) {
-      case OpConstant: operands_.push_back({false, ZeroLeaf, s.Ch == '1'}); return;
-      case OpVariable: operands_.push_back({false, bitOf_[s.Ch - 'a'], false}); return;
-      case OpNot: operands_.back().negated = !operands_.back().negated; return;
-      case OpEqual:
-      case OpNotEqual:
-      case OpAtLeast:
-      case OpAtMost:
-      case OpOr:
-      case OpXor:
-      case OpAnd: Combine(s.Op); return;
+    switch (KindOf(s.Op)) {
+      case StepKind::Constant: operands_.push_back({false, ZeroLeaf, s.Ch == '1'}); return;
+      case StepKind::Variable: operands_.push_back({false, bitOf_[s.Ch - 'a'], false}); return;
+      case StepKind::Not: operands_.back().negated = !operands_.back().negated; return;
+      case StepKind::Binary: Combine(s.Op); return;
     }
   }
 
@@ -633,23 +626,17 @@ class Splitter {
  private:
   void Step(std::size_t i) {
     const PostfixStep& s = program_[i];
-    switch (s.Op) {
-      case OpConstant: parts_.push_back({i, false, {}}); return;
-      case OpVariable: {
+    switch (KindOf(s.Op)) {
+      case StepKind::Constant: parts_.push_back({i, false, {}}); return;
+      case StepKind::Variable: {
         const bool inner = bit_[s.Ch - 'a'] < innerBits_;
         parts_.push_back({i, inner, inner ? std::vector<PostfixStep>{s} : std::vector<PostfixStep>{}});
         return;
       }
-      case OpNot:
+      case StepKind::Not:
         if (parts_.back().inner) parts_.back().steps.push_back(s);
         return;
-      case OpEqual:
-      case OpNotEqual:
-      case OpAtLeast:
-      case OpAtMost:
-      case OpOr:
-      case OpXor:
-      case OpAnd: Combine(i); return;
+      case StepKind::Binary: Combine(i); return;
     }
   }
 
