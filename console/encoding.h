@@ -60,6 +60,9 @@ class CharacterDecoder {
   // incomplete, two when it cuts one short (the stand-in, then its own).
   void Feed(unsigned char byte, std::string& codes);
   bool Pending() const { return needed_ > 0; }
+  // The encoding, learnt late: ASCII decodes the same in both.
+  // REQUIRES: !Pending().
+  void SetUtf8(bool utf8) { utf8_ = utf8; }
   // The input fell silent or ended: an incomplete character is a stand-in.
   void Flush(std::string& codes);
 

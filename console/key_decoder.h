@@ -30,6 +30,10 @@ class KeyDecoder {
   // character's code, or 0 and a PcKey for a recognised sequence.
   void Feed(unsigned char byte, std::string& keys);
 
+  // The encoding, learnt late. REQUIRES: no character is incomplete, as
+  // after ASCII alone.
+  void SetUtf8(bool utf8) { characters_.SetUtf8(utf8); }
+
   // True while an escape sequence or a character is incomplete; the caller
   // then waits a little for the next byte before calling Flush.
   bool Pending() const;

@@ -65,6 +65,9 @@ void CatchIfDefault(int signal, const struct sigaction& action) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// One sigaction a signal, where asking first would take two: the signals
+// are blocked meanwhile, so that one inherited as ignored is never caught,
+// and a put-back SIG_IGN drops any that came pending.
 void CatchEndingSignals(bool restart) {
   if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe[0] = wakePipe[1] = -1;  // waits then end at their next look instead
@@ -73,11 +76,21 @@ void CatchEndingSignals(bool restart) {
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = restart ? SA_RESTART : 0;
-  sigset_t caught;
-  sigemptyset(&caught);
-  for (int signal : EndingSignals())
-    if (InstallIfDefault(signal, action)) sigaddset(&caught, signal);
-  sigprocmask(SIG_UNBLOCK, &caught, nullptr);  // one call for them all: a start costs less
+  const std::vector<int> signals = EndingSignals();
+  sigset_t all, inherited;
+  sigemptyset(&all);
+  for (int signal : signals) sigaddset(&all, signal);
+  sigprocmask(SIG_BLOCK, &all, &inherited);
+  for (int signal : signals) {
+    struct sigaction before {};
+    if (sigaction(signal, &action, &before) != 0) continue;
+    if (before.sa_handler == SIG_DFL && !(before.sa_flags & SA_SIGINFO)) {
+      sigdelset(&inherited, signal);  // caught, so unblocked
+    } else {
+      sigaction(signal, &before, nullptr);
+    }
+  }
+  sigprocmask(SIG_SETMASK, &inherited, nullptr);
 }
 
 bool EndingSignalArrived() { return endingSignalArrived != 0; }

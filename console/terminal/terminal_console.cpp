@@ -46,7 +46,8 @@ struct TerminalState {
   bool keyboard = false;  // standard input is a terminal
   bool screen = false;    // standard output is a terminal
   bool escapes = false;   // ...and one whose TERM takes escape sequences
-  bool utf8 = false;      // the locale's codeset
+  bool utf8 = false;      // the locale's codeset, once utf8Known
+  bool utf8Known = false;
   KeyDecoder decoder{false};
   std::string input;  // bytes read and not yet decoded, from inputNext on
   std::size_t inputNext = 0;
@@ -66,6 +67,17 @@ struct TerminalState {
 TerminalState t;
 
 [[noreturn]] void ShutDown();
+
+// The locale's codeset, learnt at the first code above ASCII that needs
+// it: loading the locale is a good part of a start, and ASCII is the same
+// in both encodings.
+bool Utf8() {
+  if (!t.utf8Known) {
+    t.utf8 = LocaleIsUtf8(), t.utf8Known = true;
+    t.decoder.SetUtf8(t.utf8);
+  }
+  return t.utf8;
+}
 
 // --- Output -----------------------------------------------------------------
 
@@ -166,7 +178,7 @@ bool HasHighCodes(std::string_view codes) {
 
 // Shows codes; the bell goes out at once, so that it sounds when due.
 void Show(std::string_view codes) {
-  if (t.utf8 && HasHighCodes(codes))
+  if (HasHighCodes(codes) && Utf8())
     WriteBytes(EncodeForTerminal(codes, true));
   else
     WriteBytes(codes);
@@ -321,6 +333,7 @@ void Accept(const std::string& codes) {
 }
 
 void DecodeByte(int byte) {
+  if (byte >= 0x80) Utf8();
   std::string codes;
   t.decoder.Feed(static_cast<unsigned char>(byte), codes);
   Accept(codes);
@@ -391,7 +404,7 @@ void TakeTypeAhead() {
 std::string ReadPipedLine() {
   std::string line;
   line.swap(t.keys);  // what a key read left decoded
-  CharacterDecoder characters(t.utf8);
+  CharacterDecoder characters(t.utf8Known && t.utf8);
   bool anyInput = !line.empty(), heldCr = false;
   auto keep = [&line](std::string_view codes) {
     for (char code : codes)
@@ -399,6 +412,7 @@ std::string ReadPipedLine() {
   };
   auto decode = [&characters, &keep](int byte) {
     std::string codes;
+    if (byte >= 0x80 && !t.utf8Known) characters.SetUtf8(Utf8());
     if (byte < 0) characters.Flush(codes);
     else characters.Feed(static_cast<unsigned char>(byte), codes);
     keep(codes);
@@ -444,8 +458,6 @@ void Start() {
   t.keyboard = isatty(STDIN_FILENO);
   t.screen = isatty(STDOUT_FILENO);
   t.escapes = t.screen && TermTakesEscapes();
-  t.utf8 = LocaleIsUtf8();
-  t.decoder = KeyDecoder(t.utf8);
   // A closed screen, or a screen file at its size limit, is a failed write,
   // not a death that leaves the terminal raw.
   SetProcessSignals();
