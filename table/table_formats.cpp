@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-// To the screen and, while the listing is on, to the listing, in one piece.
-void EchoPiece(std::string_view text) {
-  ShowText(text);
-  if (ListingOn) ListText(text);
-}
-
 // The variables in the header's order: alphabetical, Vars[VarCount] first.
 template <class Each>
 void ForEachColumn(const EvalContext& e, Each each) {
@@ -39,9 +33,7 @@ std::string Letter(Char c) { return std::string(1, char(c)); }
 
 std::string Header(const EvalContext& e, TableFormat format) {
   switch (format) {
-    case TableFormat::Text:
-      return std::string(LineEnd) + Line(e, Letter, "|S", "", "", "") +
-             std::string(std::size_t(e.VarCount), '-') + "+-" + std::string(LineEnd);
+    case TableFormat::Text: return TableHead(e, 1);
     case TableFormat::Csv: return Line(e, Letter, "S", "", ",", "");
     case TableFormat::Markdown:
       return Line(e, Letter, "S", "| ", " | ", " |") +
@@ -58,7 +50,7 @@ std::string Row(const EvalContext& e, TableFormat format) {
   const auto digit = [&](Char letter) { return Letter(BitChar(ValueOf(e, letter))); };
   const std::string result = Letter(BitChar(e.Result));
   switch (format) {
-    case TableFormat::Text: return Line(e, digit, "|" + result, "", "", "");
+    case TableFormat::Text: return TableBlock(e) + std::string(ColumnGap(1, 1));
     case TableFormat::Csv: return Line(e, digit, result, "", ",", "");
     case TableFormat::Markdown: return Line(e, digit, result, "| ", " | ", " |");
     case TableFormat::Latex: return Line(e, digit, result, "", " & ", " \\\\");
@@ -103,18 +95,18 @@ void PrintTableIn(EvalContext& e, TableFormat format) {
     PrintTable(e);
     return;
   }
-  EchoPiece(Header(e, format));
+  EchoText(Header(e, format));
   e.Done = false;
   while (!e.Done && e.Ok) {
-    EchoPiece(Row(e, format));
+    EchoText(Row(e, format));
     NextAssignment(e);
     Evaluate(e, e.Result);
   }
-  EchoPiece(Footer(format));
+  EchoText(Footer(format));
 }
 
 void PrintRowIn(const EvalContext& e, TableFormat format) {
-  EchoPiece(Header(e, format));
-  EchoPiece(Row(e, format));
-  EchoPiece(Footer(format));
+  EchoText(Header(e, format));
+  EchoText(Row(e, format));
+  EchoText(Footer(format));
 }

@@ -7,12 +7,31 @@
 #include "table/layout.h"
 #include "table/variables.h"
 
-void ColumnGap(std::int16_t c, std::int16_t cols) {
-  if (c < cols)
-    EchoChar(' ');
-  else
-    EchoNewLine();
+std::string_view ColumnGap(std::int16_t c, std::int16_t cols) { return c < cols ? " " : "\r\n"; }
+
+namespace {
+
+std::string Digits(const EvalContext& e) {
+  std::string digits;
+  for (int k = e.VarCount; k >= 1; --k) digits += char(BitChar(ValueOf(e, e.Vars[k])));
+  return digits;
 }
+
+}  // namespace
+
+std::string TableHead(const EvalContext& e, std::int16_t cols) {
+  std::string letters, head = "\r\n", rule;
+  for (int k = e.VarCount; k >= 1; --k) letters += char(e.Vars[k]);
+  for (std::int16_t c = 1; c <= cols; ++c) {
+    (head += letters) += "|S";
+    head += ColumnGap(c, cols);
+    rule.append(std::size_t(e.VarCount), '-') += "+-";
+    rule += ColumnGap(c, cols);
+  }
+  return head + rule;
+}
+
+std::string TableBlock(const EvalContext& e) { return Digits(e) + '|' + char(BitChar(e.Result)); }
 
 namespace {
 
@@ -23,15 +42,13 @@ namespace {
 // and Result stay as they were.
 class TableText {
  public:
-  explicit TableText(EvalContext& e) : e_(e), line_(CompileLine(e)) {
-    for (int k = e.VarCount; k >= 1; --k) digits_ += BitChar(ValueOf(e, e.Vars[k]));
+  explicit TableText(EvalContext& e) : e_(e), line_(CompileLine(e)), digits_(Digits(e)), top_(TableHead(e, e.Cols)) {
     // Counter digit j, Order[j + 1], stands where the header has its letter.
     for (int j = 1; j <= e.VarCount; ++j) {
       place_[j - 1] = e.VarCount - e.Order[j];
       if (ValueOf(e, e.Vars[e.Order[j]])) assignment_ |= std::uint64_t{1} << (j - 1);
     }
     ValueChunk(line_, assignment_ / (64 * ChunkWords), words_);
-    top_ = HeaderLines();
   }
 
   // The page from the current assignment on; Done turns true after the
@@ -45,28 +62,11 @@ class TableText {
   }
 
  private:
-  // The empty line, the header line and the separator line.
-  std::string HeaderLines() const {
-    std::string letters, head = "\r\n", rule;
-    for (int k = e_.VarCount; k >= 1; --k) letters += char(e_.Vars[k]);
-    for (std::int16_t c = 1; c <= e_.Cols; ++c) {
-      head += letters;
-      head += "|S";
-      head += Gap(c);
-      rule.append(digits_.size(), '-');
-      rule += "+-";
-      rule += Gap(c);
-    }
-    return head + rule;
-  }
-
-  const char* Gap(std::int16_t c) const { return c < e_.Cols ? " " : "\r\n"; }
-
   void AppendBlock(std::string& page, std::int16_t c) {
     page += digits_;
     page += '|';
     page += char(BitChar(Value()));
-    page += Gap(c);
+    page += ColumnGap(c, e_.Cols);
     Step();
   }
 
@@ -91,7 +91,7 @@ class TableText {
   int place_[26] = {};
   std::uint64_t words_[ChunkWords];
   std::uint64_t assignment_ = 0;
-  std::string top_;
+  const std::string top_;
 };
 
 }  // namespace

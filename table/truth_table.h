@@ -3,6 +3,8 @@
 // assertion.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "expr/context.h"
 
@@ -26,5 +28,14 @@ bool EveryAssignmentTrue(EvalContext& e);
 
 inline Char BitChar(bool b) { return b ? '1' : '0'; }
 
-// A blank between the blocks of a line, a line end after its last block.
-void ColumnGap(std::int16_t c, std::int16_t cols);
+// What follows block c of a line of `cols`: a blank between the blocks, a
+// line end after the last.
+std::string_view ColumnGap(std::int16_t c, std::int16_t cols);
+
+// The top of every page of `cols` blocks a line: an empty line, the header
+// line and the separator line.
+std::string TableHead(const EvalContext& e, std::int16_t cols);
+
+// One block: the digits of the assignment Value holds in the header's
+// letter order, "|" and Result's digit.
+std::string TableBlock(const EvalContext& e);

@@ -88,7 +88,7 @@ int MillisecondsUntil(Clock::time_point when) {
 
 // Waits for standard output to take bytes again, or for a signal.
 void WaitForScreen() {
-  pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {terminal::WakeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {EndingSignalFd(), POLLIN, 0}};
   poll(fds, 2, -1);
 }
 
@@ -118,7 +118,7 @@ void FlushScreen() {
   if (t.leaving) return FlushWhileLeaving();
   bool lost = false;
   terminal::ScreenFlushing(true);
-  for (std::string_view bytes = terminal::ScreenPending(); !bytes.empty() && !lost && !terminal::SignalArrived();
+  for (std::string_view bytes = terminal::ScreenPending(); !bytes.empty() && !lost && !EndingSignalArrived();
        bytes = terminal::ScreenPending()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n > 0) {
@@ -259,7 +259,7 @@ void TellStandardError(std::string_view report) {
 }
 
 void CheckSignals() {
-  if (!t.shuttingDown && terminal::SignalArrived()) ShutDown();
+  if (!t.shuttingDown && EndingSignalArrived()) ShutDown();
 }
 
 // --- Input --------------------------------------------------------------------
@@ -268,7 +268,7 @@ void CheckSignals() {
 // timeoutMs (-1: no limit). A signal ends the program meanwhile.
 bool WaitForInput(int timeoutMs) {
   FlushScreen();
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
   for (;;) {
     CheckSignals();
     const int ready = poll(fds, 2, timeoutMs);
@@ -526,7 +526,7 @@ WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
     // readable): only the bound ends the wait.
     const bool watchKeys = t.keyboard && !t.inputEnded && !t.shuttingDown;
     pollfd fds[3] = {{fd, events, 0},
-                     {t.shuttingDown ? -1 : terminal::WakeFd(), POLLIN, 0},
+                     {t.shuttingDown ? -1 : EndingSignalFd(), POLLIN, 0},
                      {watchKeys ? STDIN_FILENO : -1, POLLIN, 0}};
     const int ready = poll(fds, 3, limited ? MillisecondsUntil(until) : -1);
     if (ready > 0 && fds[0].revents != 0) return WaitOutcome::Ready;

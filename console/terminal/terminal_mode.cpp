@@ -100,8 +100,4 @@ void CatchSignals() {
   CatchStopsAndCrashes();
 }
 
-bool SignalArrived() { return console::EndingSignalArrived(); }
-
-int WakeFd() { return console::EndingSignalFd(); }
-
 }  // namespace terminal

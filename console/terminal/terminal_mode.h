@@ -13,14 +13,10 @@ void EnterRawMode();
 // Puts back the saved mode. Harmless when nothing was saved, or twice.
 void RestoreMode();
 
-// Catches every signal whose default action ends the process (SIGINT,
-// SIGTERM, SIGQUIT, SIGHUP, the user, timer and real-time signals and the
-// like), except those inherited as ignored, and unblocks them: the handler
-// notes the signal and makes WakeFd readable, and interrupts a blocked read
-// or write. Also gives the terminal back its mode (and the screen what is
-// pending) while stopped by SIGTSTP and on a crash.
+// Catches every signal whose default action ends the process
+// (console::CatchEndingSignals, without SA_RESTART, so that a blocked read
+// or write is interrupted). Also gives the terminal back its mode (and the
+// screen what is pending) while stopped by SIGTSTP and on a crash.
 void CatchSignals();
-bool SignalArrived();
-int WakeFd();  // -1 until CatchSignals
 
 }  // namespace terminal

@@ -10,6 +10,7 @@
 
 #include "console/encoding.h"
 #include "console/key_decoder.h"
+#include "console/process_signals.h"
 #include "console/terminal/terminal_mode.h"
 
 namespace {
@@ -41,10 +42,10 @@ std::string Codes(const std::string& keys) {
 // Empty when the input ended or a signal came.
 std::string ReadPress() {
   std::string bytes;
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {console::EndingSignalFd(), POLLIN, 0}};
   int wait = -1;
   char byte;
-  while (::poll(fds, 2, wait) > 0 && !terminal::SignalArrived() && ::read(STDIN_FILENO, &byte, 1) == 1) {
+  while (::poll(fds, 2, wait) > 0 && !console::EndingSignalArrived() && ::read(STDIN_FILENO, &byte, 1) == 1) {
     bytes += byte;
     wait = EscapeWaitMs;
   }
