@@ -29,21 +29,17 @@ void Feed(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string TalixBinary() {
-#ifdef TALIX_PROGRAM
-  return FromEnvironment("TALIX_BINARY", TALIX_PROGRAM);
-#else
-  return FromEnvironment("TALIX_BINARY", "talix");
+// The programs built beside the benchmarks, else the ones on PATH.
+#ifndef TALIX_PROGRAM
+#define TALIX_PROGRAM "talix"
 #endif
-}
+#ifndef TALIX_WINDOW_PROGRAM
+#define TALIX_WINDOW_PROGRAM "talix-window"
+#endif
 
-std::string TalixWindowBinary() {
-#ifdef TALIX_WINDOW_PROGRAM
-  return FromEnvironment("TALIX_WINDOW_BINARY", TALIX_WINDOW_PROGRAM);
-#else
-  return FromEnvironment("TALIX_WINDOW_BINARY", "talix-window");
-#endif
-}
+std::string TalixBinary() { return FromEnvironment("TALIX_BINARY", TALIX_PROGRAM); }
+
+std::string TalixWindowBinary() { return FromEnvironment("TALIX_WINDOW_BINARY", TALIX_WINDOW_PROGRAM); }
 
 pid_t SpawnWithKeys(const std::vector<std::string>& argv, std::string_view keys, int outFd) {
   int in[2];

@@ -2,16 +2,13 @@
 // view. The program stays single-threaded: the GTK loop runs inside the
 // blocking reads, and now and then during long output.
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 

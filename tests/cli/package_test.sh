@@ -10,7 +10,7 @@ build=$1 source=$2 list=$3 window=$4
 
 # CI installs every one of these (scripts/packages.sh, TEST_PACKAGES); a
 # developer without them configures with -DTALIX_PACKAGE_TESTS=OFF.
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate groff man; do
+for tool in cpack file dpkg-deb dpkg-shlibdeps lintian desktop-file-validate groff man; do
   command -v "$tool" > /dev/null || {
     echo "package check: $tool is missing (see TEST_PACKAGES in scripts/packages.sh)" >&2
     exit 1

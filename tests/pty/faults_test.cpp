@@ -119,6 +119,14 @@ class Faults : public testing::Test {
     Type("", kChoice);  // in raw mode from here on: nothing typed is echoed twice
   }
 
+  // talix on the terminal, started by bash with `redirection` applied to
+  // it (a standard stream closed or sent elsewhere), leaving its pid in "pid".
+  void StartRedirected(const std::string& redirection,
+                       const std::vector<std::string>& environment = pty::DefaultEnvironment(),
+                       const pty::ChildSetup& setup = {}) {
+    session_.emplace(pty::RedirectedProgram(Dir(), TALIX_BINARY, redirection), environment, Dir().string(), setup);
+  }
+
   void Type(const std::string& keys, const std::string& answer) {
     session_->Send(keys);
     ASSERT_TRUE(session_->ReadUntil(answer))
@@ -247,15 +255,7 @@ TEST_P(Crash, RestoresTheModeAndEndsByTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Faults, Crash, testing::Values(SIGABRT, SIGILL, SIGXCPU, SIGSYS, SIGTRAP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
-bool InRawMode(const PtySession& session) { return (session.ModeNow().c_lflag & ICANON) == 0; }
-
-// Polls the terminal's mode, which the program sets on its own time.
-bool BecomesRaw(const PtySession& session) {
-  const auto giveUp = std::chrono::steady_clock::now() + pty::kPatience;
-  while (!InRawMode(session) && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return InRawMode(session);
-}
+using pty::BecomesRaw;
 
 // Under a job shell, as `kill -TSTP` and `fg` in a user's shell: while
 // stopped the terminal is back in its own mode, and raw again once continued.
@@ -293,12 +293,9 @@ class LostScreen : public Faults, public testing::WithParamInterface<LostScreenC
 // or SIGPIPE, nor spinning on a write that makes no progress.
 TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
   const LostScreenCase& c = GetParam();
-  const fs::path script = Dir() / "talix-to-screen";
-  pty::WriteFile(script, "#!/bin/bash\nexec " + std::string(TALIX_BINARY) + " " + c.redirection + "\n");
-  fs::permissions(script, fs::perms::owner_all);
   const auto environment = c.screenBytes ? pty::WithWriteShim(pty::DefaultEnvironment(), c.screenBytes)
                                          : pty::DefaultEnvironment();
-  session_.emplace(script.string(), environment, Dir().string(), pty::ChildSetup{c.fileSizeLimit, {}, {}});
+  StartRedirected(c.redirection, environment, pty::ChildSetup{c.fileSizeLimit, {}, {}});
   // Nothing to read on the terminal: keys wait for raw mode, or the
   // terminal would take them as lines.
   BecomesRaw(*session_);
@@ -648,15 +645,6 @@ void PrintTo(const ClosedStreamCase& c, std::ostream* os) { *os << c.name; }
 
 class ClosedStream : public Faults, public testing::WithParamInterface<ClosedStreamCase> {
  protected:
-  // talix with the stream closed, under a script that leaves its pid.
-  void StartClosed() {
-    const fs::path script = Dir() / "talix-closed";
-    pty::WriteFile(script, "#!/bin/bash\necho $$ > pid\nexec " + std::string(TALIX_BINARY) + " " +
-                               GetParam().redirection + "\n");
-    fs::permissions(script, fs::perms::owner_all);
-    session_.emplace(script.string(), pty::DefaultEnvironment(), Dir().string());
-  }
-
   std::string Pid() {
     const auto giveUp = Clock::now() + pty::kPatience;
     while (File("pid").empty() && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -669,7 +657,7 @@ class ClosedStream : public Faults, public testing::WithParamInterface<ClosedStr
 // descriptors takes that number. A closed standard input is at its end.
 TEST_P(ClosedStream, IsOpenedOnDevNull) {
   const ClosedStreamCase& c = GetParam();
-  StartClosed();
+  StartRedirected(c.redirection);
   if (c.fd == 0) {
     EXPECT_EQ(session_->WaitForExit(kEndBound), 255) << "not ended by itself";
     // The terminal keeps its own mode: its output processing adds a CR.
@@ -693,10 +681,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ClosedStream,
 // A terminal that refuses raw mode is said on standard error, and the run
 // goes on in the terminal's own mode.
 TEST_F(Faults, RefusedRawModeIsReportedAndTheRunGoesOn) {
-  const fs::path script = Dir() / "talix-errors";
-  pty::WriteFile(script, "#!/bin/bash\nexec " + std::string(TALIX_BINARY) + " 2> errors\n");
-  fs::permissions(script, fs::perms::owner_all);
-  session_.emplace(script.string(), pty::WithWriteShim(pty::DefaultEnvironment(), 0, true), Dir().string());
+  StartRedirected("2> errors", pty::WithWriteShim(pty::DefaultEnvironment(), 0, true));
   ASSERT_TRUE(session_->ReadUntil(kChoice));
   session_->Send("x\r");  // a line: the terminal still edits lines
   EXPECT_EQ(session_->WaitForExit(), 0) << pty::Visible(session_->Output());
@@ -780,10 +765,7 @@ class Blocked : public Faults, public testing::WithParamInterface<int> {};
 TEST_P(Blocked, ScreenFifoNeverRead) {
   SilentFifo fifo(Dir() / "screen");
   ASSERT_TRUE(fifo.Ready());
-  const fs::path script = Dir() / "talix-to-fifo";
-  pty::WriteFile(script, "#!/bin/bash\nexec " + std::string(TALIX_BINARY) + " > screen\n");
-  fs::permissions(script, fs::perms::owner_all);
-  session_.emplace(script.string(), pty::DefaultEnvironment(), Dir().string());
+  StartRedirected("> screen");
   ASSERT_TRUE(BecomesRaw(*session_));
   session_->Send("lfout.lst\re" + kLongLine + "\r" + std::string(200, '\r'));
   // A pipe packs whole writes into its pages: it is full well short of 64 KB.

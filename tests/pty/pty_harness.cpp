@@ -266,6 +266,22 @@ std::vector<std::string> WithWriteShim(std::vector<std::string> environment, std
   return environment;
 }
 
+std::string RedirectedProgram(const std::filesystem::path& dir, const std::string& binary,
+                              const std::string& redirections) {
+  const std::filesystem::path script = dir / "redirected";
+  WriteFile(script, "#!/bin/bash\necho $$ > pid\nexec '" + binary + "' " + redirections + "\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script.string();
+}
+
+bool BecomesRaw(const PtySession& session) {
+  const auto inRawMode = [&session] { return (session.ModeNow().c_lflag & ICANON) == 0; };
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  while (!inRawMode() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return inRawMode();
+}
+
 bool SameMode(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;

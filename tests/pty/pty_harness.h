@@ -123,6 +123,16 @@ std::vector<std::string> WithPrinter(const std::filesystem::path& bin, const cha
 std::vector<std::string> WithWriteShim(std::vector<std::string> environment, std::size_t screenBytes,
                                        bool rawModeFails = false);
 
+// A bash script in `dir` that leaves its pid in dir/pid and then runs
+// `binary` with `redirections` (a standard stream closed or sent
+// elsewhere), as they would be typed at a shell; its path.
+std::string RedirectedProgram(const std::filesystem::path& dir, const std::string& binary,
+                              const std::string& redirections);
+
+// Polls the terminal's mode, which the program sets on its own time: true
+// once it is raw (no canonical input), false after kPatience.
+bool BecomesRaw(const PtySession& session);
+
 // Whether two modes agree in every flag and control character.
 bool SameMode(const termios& a, const termios& b);
 std::string DescribeMode(const termios& mode);

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "expected_text.h"
@@ -24,13 +22,7 @@ const std::string kHelp = expected::HelpScreen();
 const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
 const std::string kUp = "\x1b[A", kLeft = "\x1b[D", kHome = "\x1b[H", kEnd = "\x1b[F";
 
-// Polls the terminal's mode, which the program sets on its own time.
-bool BecomesRaw(const PtySession& session) {
-  const auto giveUp = std::chrono::steady_clock::now() + pty::kPatience;
-  while ((session.ModeNow().c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return (session.ModeNow().c_lflag & ICANON) == 0;
-}
+using pty::BecomesRaw;
 
 // One talix on a fresh terminal; each step types keys, then waits for the
 // screen to answer.
@@ -282,13 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Terminal, DumbTerminal, testing::Values("dumb", "", "em
 
 // --- Redirected output --------------------------------------------------------
 
-// A shell script in `dir` that starts talix with `redirections`, as they
-// would be typed at a shell; what is not redirected is the terminal.
+// talix with `redirections`; what is not redirected is the terminal.
 std::string TalixWith(const std::filesystem::path& dir, const std::string& redirections) {
-  const std::filesystem::path script = dir / "run";
-  pty::WriteFile(script, "#!/bin/sh\nexec '" + std::string(TALIX_BINARY) + "' " + redirections + "\n");
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  return script.string();
+  return pty::RedirectedProgram(dir, TALIX_BINARY, redirections);
 }
 
 // The run-time error report that ends `screen`, without its line end; empty
