@@ -82,10 +82,7 @@ class CnfWriter {
 
 std::string NegatedCnf(std::string_view line) {
   PreparedLine p(line);
-  PostfixProgram program;
-  p.e.Recorder = &program;
-  Evaluate(p.e, p.e.Result);
-  p.e.Recorder = nullptr;
+  const PostfixProgram program = RecordProgram(p.e);
   CnfWriter cnf;
   std::vector<int> values;
   for (const PostfixStep& s : program.Steps) {

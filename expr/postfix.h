@@ -17,3 +17,14 @@ struct PostfixProgram {
 };
 
 inline void Record(PostfixProgram& program, OpCode op, Char ch) { program.Steps.push_back({op, ch}); }
+
+// The line's program, from one more evaluation with the recorder on; the
+// line's Value and Result are as before.
+// REQUIRES: the line passed its first evaluation.
+inline PostfixProgram RecordProgram(EvalContext& e) {
+  PostfixProgram program;
+  e.Recorder = &program;
+  Evaluate(e, e.Result);
+  e.Recorder = nullptr;
+  return program;
+}

@@ -159,10 +159,7 @@ class Compiler {
 }  // namespace
 
 CompiledLine CompileLine(EvalContext& e) {
-  PostfixProgram program;
-  e.Recorder = &program;
-  Evaluate(e, e.Result);
-  e.Recorder = nullptr;
+  const PostfixProgram program = RecordProgram(e);
   Compiler compiler(e);
   for (const PostfixStep& s : program.Steps) compiler.Step(s);
   return compiler.Finish();
@@ -585,14 +582,6 @@ int LaneBits(VectorWidth width) {
   return BlockBits<std::uint64_t>;
 }
 
-PostfixProgram RecordedProgram(EvalContext& e) {
-  PostfixProgram program;
-  e.Recorder = &program;
-  Evaluate(e, e.Result);
-  e.Recorder = nullptr;
-  return program;
-}
-
 // A value on the postfix stack while splitting: the steps first to the
 // current one compute it; one that reads a lane variable keeps its steps
 // with each outer part as a key leaf.
@@ -694,7 +683,7 @@ class Splitter {
 std::optional<SplitLine> SplitForCheck(EvalContext& e, VectorWidth width) {
   const int innerBits = LaneBits(width);
   if (e.VarCount <= innerBits) return std::nullopt;
-  const PostfixProgram program = RecordedProgram(e);
+  const PostfixProgram program = RecordProgram(e);
   return Splitter(e, program, innerBits).Split();
 }
 
