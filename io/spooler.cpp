@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -17,8 +16,9 @@ namespace {
 
 // How long an lp that cannot print (no default queue) is given to say so.
 constexpr auto RefusalTime = std::chrono::milliseconds(200);
-constexpr auto PollStep = std::chrono::milliseconds(5);
-// How often a wait for lp's end looks again.
+// How often a wait for lp's end looks again: while lp may still refuse, and
+// when its input has ended.
+constexpr int RefusalCheckMs = 5;
 constexpr int ReapCheckMs = 10;
 
 int StatusOf(int waitStatus) {
@@ -27,7 +27,8 @@ int StatusOf(int waitStatus) {
   return 255;
 }
 
-// True when `pid` has ended within `time`; it is reaped then.
+// True when `pid` has ended within `time`; it is reaped then. The wait, as
+// every wait on lp, lets a break or a signal end the program meanwhile.
 bool EndsWithin(pid_t pid, std::chrono::milliseconds time) {
   const auto deadline = std::chrono::steady_clock::now() + time;
   for (;;) {
@@ -35,7 +36,7 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds time) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(PollStep);
+    console::WaitForDescriptor(-1, 0, RefusalCheckMs);
   }
 }
 
