@@ -27,10 +27,14 @@ void Write(std::string_view text);
 // F1 to F10 59 to 68.
 int ReadKey();
 
+// The most codes a line holds, wherever it comes from.
+inline constexpr int kLineCapacity = 127;
+
 // Reads one edited line, echoed as typed, and moves to the start of the next
-// line when it ends. Returns the text without its line end: at most 126
-// codes from the line editor and no control code; a line read from a pipe
-// comes as it stands, at most 127 codes.
+// line when it ends. Returns the text without its line end: at most
+// kLineCapacity - 1 codes from the line editor and no control code; a line
+// read from a pipe comes as it stands, at most kLineCapacity codes, each
+// control code but the blanks 9 to 13 the stand-in (IsStrayControl).
 std::string ReadLine();
 
 // Blanks the whole screen and puts the cursor at its top left.

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
+
 namespace console {
 
-// The longest line the editor takes; a longer paste is cut.
-constexpr std::size_t kMaxEditedLine = 126;
+// The longest line the editor takes, one short of a line's capacity; a
+// longer paste is cut.
+constexpr std::size_t kMaxEditedLine = kLineCapacity - 1;
 
 // How the editor shows its edits.
 struct EditorScreen {

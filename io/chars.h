@@ -6,6 +6,8 @@
 #include <bitset>
 #include <string_view>
 
+#include "console/console.h"
+
 using Char = unsigned char;
 
 // A set of character codes 0 to 255: the character classes and menu key sets.
@@ -19,7 +21,7 @@ inline CharSet MakeCharSet(std::string_view members) {
   return set;
 }
 
-constexpr int LineCapacity = 127;
+constexpr int LineCapacity = console::kLineCapacity;
 
 // A typed line at positions 1 to 127, blank-filled after its text. It keeps
 // no length: trailing blanks cannot be told from the filling.

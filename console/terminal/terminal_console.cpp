@@ -23,16 +23,16 @@
 #include "console/line_editor.h"
 #include "console/process_signals.h"
 #include "console/terminal/screen_buffer.h"
+#include "console/terminal/terminal_keys.h"
 #include "console/terminal/terminal_mode.h"
 
 namespace console {
 
 namespace {
 
-constexpr unsigned char kBreakKey = 28;  // Ctrl-\, the terminal's Ctrl-Break
-constexpr unsigned char kSuspendKey = 26;  // Ctrl-Z
-constexpr int kEscapeWaitMs = 50;        // silence that tells a lone Escape
-constexpr std::size_t kMaxPipedLine = 127;
+using terminal::kBreakKey;
+using terminal::kEscapeWaitMs;
+using terminal::kSuspendKey;
 // Writing looks for a typed break this often: polling on every code of a
 // long table would nearly halve the speed of the output.
 constexpr long kTypeAheadCheckMs = 10;
@@ -398,8 +398,8 @@ void TakeTypeAhead() {
   if (TypeAheadCheckDue()) ReadTypedKeys();
 }
 
-// A piped line as it stands up to its LF: control codes stay, a CR before
-// the LF goes, at most 127 codes are kept. The end of input ends the program
+// A piped line as it stands up to its LF: a CR before the LF goes, a control
+// code other than a blank is the stand-in, at most 127 codes are kept. The end of input ends the program
 // when no line is left.
 std::string ReadPipedLine() {
   std::string line;
@@ -408,7 +408,7 @@ std::string ReadPipedLine() {
   bool anyInput = !line.empty(), heldCr = false;
   auto keep = [&line](std::string_view codes) {
     for (char code : codes)
-      if (line.size() < kMaxPipedLine) line += code;
+      if (line.size() < std::size_t(kLineCapacity)) line += code;
   };
   auto decode = [&characters, &keep](int byte) {
     std::string codes;
@@ -434,6 +434,7 @@ std::string ReadPipedLine() {
   }
   decode(-1);
   if (!anyInput) ShutDown();
+  ReplaceStrayControls(line);
   Show(line);
   Show("\r\n");
   return line;

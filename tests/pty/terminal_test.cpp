@@ -332,6 +332,17 @@ TEST(PipedKeys, OnATerminalScreenClearNothing) {
 
 
 const std::string kPipedMenu = expected::Title() + kChoice;
+
+// The listing keeps a piped line's control code as the stand-in it was
+// shown as, not as the code itself.
+TEST(PipedLine, KeepsAControlCodeAsTheStandInInTheListing) {
+  pty::ScratchDirectory dir;
+  const pty::PipedRun run =
+      pty::RunPiped(TALIX_BINARY, pty::DefaultEnvironment(), "lfout.lst\nea\x1b" "b\n\nx", dir.Path().string());
+  EXPECT_EQ(run.exitCode, 0) << pty::Visible(run.output);
+  EXPECT_EQ(pty::ReadFile(dir.Path() / "out.lst"), "S : a\xa4" "b\r\n     ^\r\ninvalid character      \r\n")
+      << pty::Visible(pty::ReadFile(dir.Path() / "out.lst"));
+}
 const std::string& kTableOfAPlusB = expected::TableOfAPlusB;
 
 struct PipedCase {
@@ -387,8 +398,23 @@ INSTANTIATE_TEST_SUITE_P(
                   kPipedMenu + "E\r\nS : a\xc2\xa4\r\n     ^\r\n\ainvalid character      \r\n" +
                       "S : \r\n" + kPipedMenu + "X\r\n",
                   0},
+        // Each byte its own code; 0x88 is a C1 control code, so the stand-in.
         PipedCase{"Latin1BytesInTheCLocale", "ea\xe2\x88\xa8" "b\n\nx",
-                  kPipedMenu + "E\r\nS : a\xe2\x88\xa8" "b\r\n     ^\r\n\ainvalid character      \r\n" +
+                  kPipedMenu + "E\r\nS : a\xe2\xa4\xa8" "b\r\n     ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0, "C"},
+        // A control code other than a blank is the stand-in, never sent raw:
+        // ESC ] ... BEL would set the title of the terminal showing it.
+        PipedCase{"ControlCodesAreStandIns", "ea\x1b]0;owned\x07" "b\n\nx",
+                  kPipedMenu + "E\r\nS : a\xc2\xa4]0;owned\xc2\xa4" "b\r\n     ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"SohDelAndC1CodesAreStandIns", "e\x01\x7f\xc2\x85" "a\n\nx",
+                  kPipedMenu + "E\r\nS : \xc2\xa4\xc2\xa4\xc2\xa4" "a\r\n    ^\r\n\ainvalid character      \r\n" +
+                      "S : \r\n" + kPipedMenu + "X\r\n",
+                  0},
+        PipedCase{"C1CodeInTheCLocale", "ea\x9b" "b\n\nx",
+                  kPipedMenu + "E\r\nS : a\xa4" "b\r\n     ^\r\n\ainvalid character      \r\n" +
                       "S : \r\n" + kPipedMenu + "X\r\n",
                   0, "C"},
         // Taken as it stands: the tab stays, 127 codes are kept.

@@ -11,12 +11,10 @@
 #include "console/encoding.h"
 #include "console/key_decoder.h"
 #include "console/process_signals.h"
+#include "console/terminal/terminal_keys.h"
 #include "console/terminal/terminal_mode.h"
 
 namespace {
-
-constexpr unsigned char BreakKey = 28;
-constexpr int EscapeWaitMs = 50;
 
 void Say(const std::string& text) {
   if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) std::perror("write");
@@ -47,7 +45,7 @@ std::string ReadPress() {
   char byte;
   while (::poll(fds, 2, wait) > 0 && !console::EndingSignalArrived() && ::read(STDIN_FILENO, &byte, 1) == 1) {
     bytes += byte;
-    wait = EscapeWaitMs;
+    wait = terminal::kEscapeWaitMs;
   }
   return bytes;
 }
@@ -67,7 +65,7 @@ int main() {
     for (const char b : bytes) decoder.Feed(static_cast<unsigned char>(b), keys);
     decoder.Flush(keys);
     Say("bytes " + Hex(bytes) + "-> codes " + Codes(keys) + "\r\n");
-    if (bytes.find(char(BreakKey)) != std::string::npos) break;
+    if (bytes.find(char(terminal::kBreakKey)) != std::string::npos) break;
   }
   terminal::RestoreMode();
 }
