@@ -86,10 +86,33 @@ int MillisecondsUntil(Clock::time_point when) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits for standard output to take bytes again, or for a signal.
+void ReadTypedKeys();
+
+// Whether keys can come while the program writes or waits: a break among
+// them must be seen.
+bool KeysToWatch() { return t.keyboard && !t.inputEnded && !t.shuttingDown; }
+
+// A screen write that blocked would not see a break typed meanwhile: with
+// keys to watch, the write does not block (for that one call, as the
+// terminal is shared with the shell) and the wait watches the keys too.
+ssize_t WriteScreen(std::string_view bytes) {
+  const int flags = KeysToWatch() ? fcntl(STDOUT_FILENO, F_GETFL) : -1;
+  const bool madeNonBlocking = flags >= 0 && (flags & O_NONBLOCK) == 0 &&
+                               fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0;
+  const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+  const int savedErrno = errno;
+  if (madeNonBlocking) fcntl(STDOUT_FILENO, F_SETFL, flags);
+  errno = savedErrno;
+  return n;
+}
+
+// Waits for standard output to take bytes again, for a signal or for keys,
+// which are read at once: a break ends the program.
 void WaitForScreen() {
-  pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {EndingSignalFd(), POLLIN, 0}};
-  poll(fds, 2, -1);
+  pollfd fds[3] = {{STDOUT_FILENO, POLLOUT, 0},
+                   {EndingSignalFd(), POLLIN, 0},
+                   {KeysToWatch() ? STDIN_FILENO : -1, POLLIN, 0}};
+  if (poll(fds, 3, -1) > 0 && fds[2].revents != 0) ReadTypedKeys();
 }
 
 // On the way out: what goes at once, and within the bound; the rest is lost.
@@ -120,7 +143,7 @@ void FlushScreen() {
   terminal::ScreenFlushing(true);
   for (std::string_view bytes = terminal::ScreenPending(); !bytes.empty() && !lost && !EndingSignalArrived();
        bytes = terminal::ScreenPending()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t n = WriteScreen(bytes);
     if (n > 0) {
       terminal::ScreenConsumed(std::size_t(n));
     } else if (n < 0 && errno == EAGAIN) {
@@ -525,10 +548,9 @@ WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
     if (!t.shuttingDown) CheckSignals();
     // While ending, neither keys nor signals count (the wake pipe stays
     // readable): only the bound ends the wait.
-    const bool watchKeys = t.keyboard && !t.inputEnded && !t.shuttingDown;
     pollfd fds[3] = {{fd, events, 0},
                      {t.shuttingDown ? -1 : EndingSignalFd(), POLLIN, 0},
-                     {watchKeys ? STDIN_FILENO : -1, POLLIN, 0}};
+                     {KeysToWatch() ? STDIN_FILENO : -1, POLLIN, 0}};
     const int ready = poll(fds, 3, limited ? MillisecondsUntil(until) : -1);
     if (ready > 0 && fds[0].revents != 0) return WaitOutcome::Ready;
     if (ready > 0 && fds[2].revents != 0) ReadTypedKeys();  // a break ends the program

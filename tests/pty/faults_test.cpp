@@ -743,13 +743,13 @@ class SilentFifo {
   int fd_ = -1;
 };
 
-// Ends the run with `signal` and expects 255 within the bound.
+// Ends the run with `signal`, or with the break key for 0, and expects 255
+// within the bound.
 void ExpectEndsWithin(PtySession& session, int signal, bool readTerminal = true) {
-  const auto sent = Clock::now();
-  session.Signal(signal);
+  if (signal) session.Signal(signal);
+  else session.Send(kBreak);
   const int code = readTerminal ? session.WaitForExit(kEndBound) : session.WaitForExitUnread(kEndBound);
   EXPECT_EQ(code, 255) << "not ended within the bound";
-  EXPECT_LE(Clock::now() - sent, kEndBound);
 }
 
 // Answers pauses until none comes: the program waits on its listing.
@@ -801,14 +801,16 @@ TEST_P(Blocked, TerminalNotRead) {
   Start();
   Type("lfout.lst\r", Menu("out.lst"));
   session_->Send("e" + kLongLine + "\r" + std::string(200, '\r'));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // it fills the terminal meanwhile
+  ASSERT_TRUE(pty::Eventually([this] { return session_->OutputFull(); }));
   ExpectEndsWithin(*session_, GetParam(), false);
   ExpectModeRestored();
   EXPECT_TRUE(ListedLongLine(Dir()).starts_with(File("out.lst")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Blocked, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+// The signals, and the break key (0), typed while the program waits.
+INSTANTIATE_TEST_SUITE_P(Faults, Blocked, testing::Values(SIGTERM, SIGINT, SIGHUP, 0), [](const auto& info) {
+  return info.param ? std::string(sigabbrev_np(info.param)) : std::string("Break");
+});
 
 // --- Printers that never end, never read or stop ------------------------------
 

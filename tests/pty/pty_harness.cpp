@@ -188,6 +188,11 @@ void PtySession::SendAhead(std::string_view bytes) {
   kill(pid_, SIGCONT);
 }
 
+bool PtySession::OutputFull() const {
+  pollfd out{slave_, POLLOUT, 0};
+  return poll(&out, 1, 0) == 0;
+}
+
 termios PtySession::ModeNow() const {
   termios mode{};
   Require(tcgetattr(slave_, &mode) == 0, "tcgetattr");
@@ -274,12 +279,14 @@ std::string RedirectedProgram(const std::filesystem::path& dir, const std::strin
   return script.string();
 }
 
+bool Eventually(const std::function<bool()>& condition) {
+  const auto giveUp = Clock::now() + kPatience;
+  while (!condition() && Clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(5));
+  return condition();
+}
+
 bool BecomesRaw(const PtySession& session) {
-  const auto inRawMode = [&session] { return (session.ModeNow().c_lflag & ICANON) == 0; };
-  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-  while (!inRawMode() && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return inRawMode();
+  return Eventually([&session] { return (session.ModeNow().c_lflag & ICANON) == 0; });
 }
 
 bool SameMode(const termios& a, const termios& b) {

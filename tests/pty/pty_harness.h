@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,10 @@ class PtySession {
   // waiting when it next reads: keys typed ahead, deterministically.
   void SendAhead(std::string_view bytes);
 
+  // Whether the terminal takes no more output: nobody has read it and its
+  // buffers are full, so that the program's screen writes wait.
+  bool OutputFull() const;
+
   // The terminal's mode before the program started, and now (also after it
   // has ended: the harness keeps the terminal open).
   const termios& ModeBefore() const { return modeBefore_; }
@@ -129,8 +134,11 @@ std::vector<std::string> WithWriteShim(std::vector<std::string> environment, std
 std::string RedirectedProgram(const std::filesystem::path& dir, const std::string& binary,
                               const std::string& redirections);
 
-// Polls the terminal's mode, which the program sets on its own time: true
-// once it is raw (no canonical input), false after kPatience.
+// Polls `condition`, which the program makes true on its own time: true
+// once it holds, false if it still does not after kPatience.
+bool Eventually(const std::function<bool()>& condition);
+
+// Polls the terminal's mode: true once it is raw (no canonical input).
 bool BecomesRaw(const PtySession& session);
 
 // Whether two modes agree in every flag and control character.
