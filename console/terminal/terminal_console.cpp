@@ -56,6 +56,8 @@ struct TerminalState {
   bool afterCr = false;  // piped input: the last byte was a CR
   long column = 0;       // codes shown since the last carriage return
   bool afterCharacter = false;  // the last code shown was a character, no move
+  std::string row;              // the codes shown since the last line feed,
+  std::size_t rowCursor = 0;    // ...and the cursor's place among them
   long lastTypeAheadCheckMs = -kTypeAheadCheckMs;
   LineHistory history;
   ShutdownHook hook = nullptr;
@@ -186,6 +188,26 @@ void TrackColumn(std::string_view codes) {
   }
 }
 
+// The row as the terminal holds it: characters overwrite at the cursor.
+// Only what follows the last line feed counts, as for the column.
+void TrackRow(std::string_view codes) {
+  const std::size_t lastLf = codes.rfind('\n');
+  if (lastLf != std::string_view::npos) {
+    t.row.clear(), t.rowCursor = 0;
+    codes.remove_prefix(lastLf + 1);
+  }
+  for (char c : codes) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (code == '\r') {
+      t.rowCursor = 0;
+    } else if (IsPrintable(code)) {
+      if (t.rowCursor < t.row.size()) t.row[t.rowCursor] = c;
+      else t.row += c;
+      ++t.rowCursor;
+    }
+  }
+}
+
 // Eight codes at a time: most text is ASCII and needs no encoding.
 bool HasHighCodes(std::string_view codes) {
   std::size_t i = 0;
@@ -206,6 +228,7 @@ void Show(std::string_view codes) {
   else
     WriteBytes(codes);
   TrackColumn(codes);
+  TrackRow(codes);
   if (codes.find('\a') != std::string_view::npos) FlushScreen();
 }
 
@@ -235,6 +258,7 @@ void BackspaceLeft(int columns) {
 // cursor's row follows from the codes shown since the carriage return.
 void CursorLeft(int columns) {
   if (!t.screen || columns <= 0) return;  // no escape sequences into a file
+  t.rowCursor -= std::min(t.rowCursor, std::size_t(columns));
   if (!t.escapes) return BackspaceLeft(columns);
   const long width = ScreenWidth();
   const long to = std::max(0L, t.column - columns);
@@ -287,12 +311,22 @@ void CheckSignals() {
 
 // --- Input --------------------------------------------------------------------
 
+// Continued after a stop: the shell has written over the screen meanwhile,
+// so the row the program stands on is shown again, the cursor in its place.
+void ShowRowAgainIfContinued() {
+  if (!terminal::TakeContinued() || !t.screen) return;
+  const std::size_t back = t.row.size() - t.rowCursor;
+  Show("\r" + t.row);
+  CursorLeft(int(back));
+}
+
 // Waits until standard input has something to read (or has ended), at most
 // timeoutMs (-1: no limit). A signal ends the program meanwhile.
 bool WaitForInput(int timeoutMs) {
-  FlushScreen();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {EndingSignalFd(), POLLIN, 0}};
   for (;;) {
+    ShowRowAgainIfContinued();
+    FlushScreen();
     CheckSignals();
     const int ready = poll(fds, 2, timeoutMs);
     CheckSignals();
@@ -519,6 +553,7 @@ void Clear() {
   if (!t.escapes || !t.keyboard) return;
   WriteBytes("\x1b[H\x1b[2J");
   t.column = 0, t.afterCharacter = false;
+  t.row.clear(), t.rowCursor = 0;
 }
 
 void End() {

@@ -20,6 +20,7 @@ namespace {
 termios savedMode;
 termios rawMode;
 volatile std::sig_atomic_t rawModeOn = 0;
+volatile std::sig_atomic_t continued = 0;
 bool restoreRegistered = false;
 
 
@@ -42,6 +43,7 @@ void OnStop(int signal) {
   raise(signal);  // stops here until SIGCONT
   sigaction(signal, &ours, nullptr);
   if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
+  continued = 1;
   errno = savedErrno;
 }
 
@@ -98,6 +100,12 @@ void RestoreMode() {
 void CatchSignals() {
   console::CatchEndingSignals(false);  // a write blocked on the screen returns
   CatchStopsAndCrashes();
+}
+
+bool TakeContinued() {
+  const bool was = continued != 0;
+  continued = 0;
+  return was;
 }
 
 }  // namespace terminal

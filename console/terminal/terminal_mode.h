@@ -19,4 +19,7 @@ void RestoreMode();
 // screen what is pending) while stopped by SIGTSTP and on a crash.
 void CatchSignals();
 
+// Whether the program was stopped and continued since the last call.
+bool TakeContinued();
+
 }  // namespace terminal

@@ -271,7 +271,7 @@ TEST_F(Faults, StopFromOutsideHandsTheTerminalBackUntilContinued) {
   session_->Send("\r");  // the shell's "fg"; echoed in the terminal's own mode
   ASSERT_TRUE(BecomesRaw(*session_));
   session_->Send("x");
-  ExpectEnd(0, kMenu + "[stopped]\r\n\r\nX\r\n");
+  ExpectEnd(0, kMenu + "[stopped]\r\n\r\n\r" + kChoice + "X\r\n");
 }
 
 struct LostScreenCase {

@@ -148,25 +148,76 @@ TEST_F(Terminal, UpRecallsTheLineBefore) {
                    "X\r\n");
 }
 
+struct CtrlZCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> steps;  // keys, then the answer
+  std::string shownAgain;  // once continued: the row as it stood, cursor included
+  std::vector<std::pair<std::string, std::string>> then;  // keys, then the answer
+  std::string keys;        // then typed, ending the run
+  std::string output;      // the whole screen, from the menu on
+  int code;
+};
+
+void PrintTo(const CtrlZCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<CtrlZCase> CtrlZCases() {
+  const std::string stopped = "[stopped]\r\n\r\n";  // the shell's, and its "fg" echoed
+  const std::string atAPause = "E\r\nS : " + expected::ParityLine + "\r\n" + expected::ParityPage(0) + " Press CR:";
+  return {
+      {"AtTheMenu", {}, "\r" + std::string(kChoice), {}, "x", kMenu + stopped + "\r" + std::string(kChoice) + "X\r\n", 0},
+      // "ab" with the cursor on the b: c goes in before it.
+      {"InALine",
+       {{"e", "S : "}, {"ab" + kLeft, "\r\x1b[5C"}},
+       "\rS : ab\r\x1b[5C",
+       {{"c", "cb\r\x1b[6C"}},
+       kBreak,
+       kMenu + "E\r\nS : ab\r\x1b[5C" + stopped + "\rS : ab\r\x1b[5C" + "cb\r\x1b[6C^C\r\n",
+       255},
+      {"AtAPause",
+       {{"e", "S : "}, {expected::ParityLine + "\r", " Press CR:"}},
+       "\r Press CR:",
+       {},
+       kBreak,
+       kMenu + atAPause + stopped + "\r Press CR:^C\r\n",
+       255},
+  };
+}
+
+class CtrlZ : public testing::TestWithParam<CtrlZCase> {};
+
 // Under a job shell: Ctrl-Z stops the program as it would stop any job,
 // with the terminal in its own mode meanwhile, and raw again after "fg";
-// the key itself reaches the program not at all.
-TEST(CtrlZ, StopsTheProgramUntilItIsContinued) {
+// the key itself reaches the program not at all. Continued, the program
+// shows the row it stood on again, as the shell wrote over the screen.
+TEST_P(CtrlZ, StopsTheProgramUntilItIsContinued) {
+  const CtrlZCase& c = GetParam();
   auto environment = pty::DefaultEnvironment();
   environment.push_back(std::string("JOB_COMMAND=") + TALIX_BINARY);
   PtySession session(TALIX_JOB_SHELL, environment);
   ASSERT_TRUE(session.ReadUntil(kMenu));
   ASSERT_TRUE(BecomesRaw(session));
+  for (const auto& [keys, answer] : c.steps) {
+    session.Send(keys);
+    ASSERT_TRUE(session.ReadUntil(answer)) << pty::Visible(session.Output());
+  }
   session.Send("\x1a");
   ASSERT_TRUE(session.ReadUntil("[stopped]\r\n")) << pty::Visible(session.Output());
   EXPECT_TRUE(pty::SameMode(session.ModeNow(), session.ModeBefore())) << pty::DescribeMode(session.ModeNow());
   session.Send("\r");  // the shell's "fg"; echoed in the terminal's own mode
   ASSERT_TRUE(BecomesRaw(session));
-  session.Send("x");
-  EXPECT_EQ(session.WaitForExit(), 0);
-  EXPECT_EQ(session.Output(), kMenu + "[stopped]\r\n\r\nX\r\n") << pty::Visible(session.Output());
+  ASSERT_TRUE(session.ReadUntil(c.shownAgain)) << pty::Visible(session.Output());
+  for (const auto& [keys, answer] : c.then) {
+    session.Send(keys);
+    ASSERT_TRUE(session.ReadUntil(answer)) << pty::Visible(session.Output());
+  }
+  session.Send(c.keys);
+  EXPECT_EQ(session.WaitForExit(), c.code);
+  EXPECT_EQ(session.Output(), c.output) << pty::Visible(session.Output());
   EXPECT_TRUE(pty::SameMode(session.ModeNow(), session.ModeBefore()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, CtrlZ, testing::ValuesIn(CtrlZCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct AccentCase {
   const char* name;
