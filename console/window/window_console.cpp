@@ -42,6 +42,7 @@ ShutdownHook shutdownHook = nullptr;
 bool shuttingDown = false;
 Clock::time_point leaveBy;  // once shuttingDown: no wait goes past it
 bool displayLost = false;  // the connection to the X server broke
+GtkWidget* reportBox = nullptr;  // the run-time error's box, while it stands
 std::chrono::steady_clock::time_point lastPump;
 
 // The program file's full path, as the window's title.
@@ -152,11 +153,22 @@ void WaitForEvents(int fd, short events, int stepMs) {
   if (watch != 0 && !fdReady) g_source_remove(watch);
 }
 
+// A signal while the run-time error's box stands closes the box: the
+// program ends at once, with the error's number.
 gboolean OnEndSignalWoken(gint fd, GIOCondition, gpointer) {
   char bytes[64];
   while (read(fd, bytes, sizeof bytes) > 0) {
   }
+  if (reportBox != nullptr) gtk_dialog_response(GTK_DIALOG(reportBox), GTK_RESPONSE_CANCEL);
   return G_SOURCE_CONTINUE;
+}
+
+// Where no box can stand, or none may wait for the user: the report goes
+// to standard error, and the program ends with its number.
+[[noreturn]] void FailOnStandardError(std::string_view report, int code) {
+  std::string line = std::string(report) + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::_Exit(code);
 }
 
 // Xlib ends the process when the server goes away; the listing is closed
@@ -225,14 +237,13 @@ void End() {
 }
 
 void Fail(std::string_view report, int code) {
-  if (displayLost) {
-    std::string line = std::string(report) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::_Exit(code);
-  }
+  if (displayLost || EndingSignalArrived()) FailOnStandardError(report, code);
   if (windowMade) PrepareForWait();
   GtkWidget* dialog = MakeReportBox(report);
+  reportBox = dialog;
   gtk_dialog_run(GTK_DIALOG(dialog));
+  reportBox = nullptr;
+  if (EndingSignalArrived()) FailOnStandardError(report, code);
   gtk_widget_destroy(dialog);
   gdk_display_sync(gdk_display_get_default());
   std::_Exit(code);

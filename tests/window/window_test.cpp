@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_text.h"
+#include "report_form.h"
 #include "test_files.h"
 #include "x_session.h"
 
@@ -415,6 +416,24 @@ TEST_F(TalixWindow, AFailedListingShowsTheReportInAMessageBox) {
   Type({Enter}, box);
   EXPECT_EQ(ExitCode(), 101);
 }
+
+class SignalAtTheMessageBox : public TalixWindow, public testing::WithParamInterface<int> {};
+
+// A signal while the box waits for the user ends the program at once, with
+// the error's number; the report goes to standard error instead.
+TEST_P(SignalAtTheMessageBox, EndsTheProgramWithTheErrorsNumber) {
+  Launch();
+  Type({Text("lf"), Text("/dev/full"), Enter, Text("e"), Text("a"), Enter, Enter, Text("x")});
+  ASSERT_NE(MessageBox(), Window(None)) << "no message box";
+  kill(pid_, GetParam());
+  EXPECT_EQ(ExitCode(), 101);
+  const std::string errors = ReadFile(Errors());
+  EXPECT_EQ(errors.size(), report::Length + 1) << errors;
+  EXPECT_EQ(report::Number(errors.substr(0, report::Length)), 101) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(TalixWindow, SignalAtTheMessageBox, testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // The break closes the listing first; when that close fails, its report
 // comes in the box and its number is the exit code, not 255.
