@@ -7,13 +7,22 @@
 
 namespace console {
 
-bool LocaleIsUtf8() {
+namespace {
+
+bool AskLocaleIsUtf8() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = current ? current : "C";
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0;
   std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+}  // namespace
+
+bool LocaleIsUtf8() {
+  static const bool utf8 = AskLocaleIsUtf8();
   return utf8;
 }
 
@@ -61,9 +70,6 @@ void CharacterDecoder::Flush(std::string& codes) {
   codes += static_cast<char>(kStandIn);
 }
 
-std::string FileSystemName(std::string_view codes) {
-  static const bool utf8 = LocaleIsUtf8();
-  return EncodeForTerminal(codes, utf8);
-}
+std::string FileSystemName(std::string_view codes) { return EncodeForTerminal(codes, LocaleIsUtf8()); }
 
 }  // namespace console

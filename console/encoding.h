@@ -54,8 +54,10 @@ inline std::string EncodeForTerminal(std::string_view codes, bool utf8) {
   return utf8 ? Latin1ToUtf8(codes) : std::string(codes);
 }
 
-// Whether the locale's codeset (nl_langinfo(CODESET)) is UTF-8. Leaves the
-// program's own locale as it was.
+// Whether the locale's codeset (nl_langinfo(CODESET)) is UTF-8, learnt at
+// the first call for the whole run: loading the locale is a good part of a
+// start, so it waits for the first code above ASCII that needs it. Leaves
+// the program's own locale as it was.
 bool LocaleIsUtf8();
 
 // Decodes the user's bytes into Latin-1 codes, one byte at a time: UTF-8

@@ -795,13 +795,16 @@ TEST_P(Blocked, ListingFifoNeverRead) {
   EXPECT_TRUE(ListedLongLine(Dir()).starts_with(listed));
 }
 
-// The terminal stops taking output (nobody reads it): the blocked screen
-// write is interrupted, and the run ends without the terminal being read.
+// The terminal stops taking output in a table (XOFF, and nobody reads it):
+// once the program has read every key typed ahead, its screen writes wait,
+// and the signal or the break still ends the run.
 TEST_P(Blocked, TerminalNotRead) {
   Start();
   Type("lfout.lst\r", Menu("out.lst"));
   session_->Send("e" + kLongLine + "\r" + std::string(200, '\r'));
-  ASSERT_TRUE(pty::Eventually([this] { return session_->OutputFull(); }));
+  ASSERT_TRUE(session_->ReadUntil(kPause));
+  session_->StopOutput();
+  ASSERT_TRUE(pty::Eventually([this] { return session_->InputTaken(); }));
   ExpectEndsWithin(*session_, GetParam(), false);
   ExpectModeRestored();
   EXPECT_TRUE(ListedLongLine(Dir()).starts_with(File("out.lst")));

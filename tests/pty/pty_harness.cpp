@@ -188,9 +188,12 @@ void PtySession::SendAhead(std::string_view bytes) {
   kill(pid_, SIGCONT);
 }
 
-bool PtySession::OutputFull() const {
-  pollfd out{slave_, POLLOUT, 0};
-  return poll(&out, 1, 0) == 0;
+void PtySession::StopOutput() { Require(tcflow(slave_, TCOOFF) == 0, "tcflow"); }
+
+bool PtySession::InputTaken() const {
+  int unread = 0;
+  Require(ioctl(slave_, FIONREAD, &unread) == 0, "FIONREAD");
+  return unread == 0;
 }
 
 termios PtySession::ModeNow() const {
@@ -279,10 +282,11 @@ std::string RedirectedProgram(const std::filesystem::path& dir, const std::strin
   return script.string();
 }
 
+// The answer that ended the wait: a condition may hold only for a moment.
 bool Eventually(const std::function<bool()>& condition) {
-  const auto giveUp = Clock::now() + kPatience;
-  while (!condition() && Clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(5));
-  return condition();
+  for (const auto giveUp = Clock::now() + kPatience; !condition(); std::this_thread::sleep_for(milliseconds(5)))
+    if (Clock::now() >= giveUp) return false;
+  return true;
 }
 
 bool BecomesRaw(const PtySession& session) {

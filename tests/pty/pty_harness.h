@@ -81,9 +81,11 @@ class PtySession {
   // waiting when it next reads: keys typed ahead, deterministically.
   void SendAhead(std::string_view bytes);
 
-  // Whether the terminal takes no more output: nobody has read it and its
-  // buffers are full, so that the program's screen writes wait.
-  bool OutputFull() const;
+  // Stops the terminal's output as XOFF (Ctrl-S) does: from now on every
+  // write of the program's to it waits.
+  void StopOutput();
+  // Whether the program has read everything typed so far.
+  bool InputTaken() const;
 
   // The terminal's mode before the program started, and now (also after it
   // has ended: the harness keeps the terminal open).
