@@ -20,6 +20,7 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/process_signals.h"
+#include "console/way_out.h"
 #include "console/window/screen_model.h"
 #include "console/window/window_view.h"
 
@@ -30,17 +31,14 @@ namespace {
 constexpr auto PumpInterval = std::chrono::milliseconds(100);
 // A wait for a descriptor lets the window have its events this often.
 constexpr int WaitStepMs = 20;
-// On the way out the listing gets this long to take what is left.
-constexpr auto LeavingBound = std::chrono::milliseconds(300);
 
-using Clock = std::chrono::steady_clock;
+using Clock = WayOutClock;
 
 ScreenModel screen;
 Inbox inbox;
 bool windowMade = false;
 ShutdownHook shutdownHook = nullptr;
-bool shuttingDown = false;
-Clock::time_point leaveBy;  // once shuttingDown: no wait goes past it
+WayOut way;  // running, or leaving once the hook runs
 bool displayLost = false;  // the connection to the X server broke
 GtkWidget* reportBox = nullptr;  // the run-time error's box, while it stands
 std::chrono::steady_clock::time_point lastPump;
@@ -76,10 +74,7 @@ void PumpWhenDue() {
 }
 
 void RunShutdownHookOnce() {
-  if (shuttingDown) return;
-  shuttingDown = true;
-  leaveBy = Clock::now() + LeavingBound;
-  if (shutdownHook != nullptr) shutdownHook();
+  if (way.Leave(Clock::now()) && shutdownHook != nullptr) shutdownHook();
 }
 
 bool EndRequested() { return inbox.closeRequested || inbox.destroyed || EndingSignalArrived(); }
@@ -256,16 +251,15 @@ void SetShutdownHook(ShutdownHook hook) { shutdownHook = hook; }
 // of time; on the way out (the hook runs) it is left alone, as the display
 // may be gone.
 WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
-  Clock::time_point until = timeoutMs >= 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
-  if (shuttingDown) until = std::min(until, leaveBy);
+  const WaitDeadline deadline(way, Clock::now(), timeoutMs);
   for (;;) {
-    if (!shuttingDown) EndIfAsked();
+    if (way.Running()) EndIfAsked();
     pollfd wanted{fd, events, 0};
     if (poll(&wanted, 1, 0) > 0) return WaitOutcome::Ready;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) return shuttingDown && until == leaveBy ? WaitOutcome::CutShort : WaitOutcome::TimedOut;
-    const int step = static_cast<int>(std::min<long long>(left, WaitStepMs));
-    if (shuttingDown) {
+    if (deadline.Passed(Clock::now())) return deadline.Outcome();
+    const int left = deadline.MillisecondsLeft(Clock::now());
+    const int step = left < 0 ? WaitStepMs : std::min(left, WaitStepMs);
+    if (way.Leaving()) {
       poll(&wanted, 1, step);
     } else {
       WaitForEvents(fd, events, step);

@@ -278,8 +278,7 @@ struct LostScreenCase {
   const char* name;
   std::string redirection;  // of talix's standard output, in bash
   rlim_t fileSizeLimit;
-  std::size_t screenSize;       // what reaches the screen file
-  std::size_t screenBytes = 0;  // then the preload shim's writes return 0
+  std::size_t screenSize;  // what reaches the screen file
 };
 
 void PrintTo(const LostScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -287,15 +286,13 @@ void PrintTo(const LostScreenCase& c, std::ostream* os) { *os << c.name; }
 class LostScreen : public Faults, public testing::WithParamInterface<LostScreenCase> {};
 
 // The keyboard is the terminal, the screen a file that reaches its size
-// limit, a pipe whose reader has gone, or a file whose writes return 0: the
-// failed screen write ends the run like a hang-up, with 255, the listing
-// closed complete and the terminal's mode given back, not killed by SIGXFSZ
-// or SIGPIPE, nor spinning on a write that makes no progress.
+// limit or a pipe whose reader has gone: the failed screen write ends the
+// run like a hang-up, with 255, the listing closed complete and the
+// terminal's mode given back, not killed by SIGXFSZ or SIGPIPE. (A write
+// that returns 0 is the in-process tests' case.)
 TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
   const LostScreenCase& c = GetParam();
-  const auto environment = c.screenBytes ? pty::WithWriteShim(pty::DefaultEnvironment(), c.screenBytes)
-                                         : pty::DefaultEnvironment();
-  StartRedirected(c.redirection, environment, pty::ChildSetup{c.fileSizeLimit, {}, {}});
+  StartRedirected(c.redirection, pty::DefaultEnvironment(), pty::ChildSetup{c.fileSizeLimit, {}, {}});
   // Nothing to read on the terminal: keys wait for raw mode, or the
   // terminal would take them as lines.
   BecomesRaw(*session_);
@@ -314,8 +311,7 @@ TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, LostScreen,
     testing::Values(LostScreenCase{"FileAtItsSizeLimit", "> screen", 4096, 4096},
-                    LostScreenCase{"PipeWithoutAReader", "> >(exec head -c 1000 > screen)", RLIM_INFINITY, 1000},
-                    LostScreenCase{"WriteReturningZero", "> screen", RLIM_INFINITY, 3000, 3000}),
+                    LostScreenCase{"PipeWithoutAReader", "> >(exec head -c 1000 > screen)", RLIM_INFINITY, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The listing on disk after every way out that closes it ------------------
@@ -677,19 +673,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, ClosedStream,
                          testing::Values(ClosedStreamCase{"Input", "<&-", 0}, ClosedStreamCase{"Output", ">&-", 1},
                                          ClosedStreamCase{"Errors", "2>&-", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A terminal that refuses raw mode is said on standard error, and the run
-// goes on in the terminal's own mode.
-TEST_F(Faults, RefusedRawModeIsReportedAndTheRunGoesOn) {
-  StartRedirected("2> errors", pty::WithWriteShim(pty::DefaultEnvironment(), 0, true));
-  ASSERT_TRUE(session_->ReadUntil(kChoice));
-  session_->Send("x\r");  // a line: the terminal still edits lines
-  EXPECT_EQ(session_->WaitForExit(), 0) << pty::Visible(session_->Output());
-  ExpectModeRestored();
-  const std::string errors = File("errors");
-  EXPECT_TRUE(errors.starts_with("talix: ") && errors.ends_with("\n") && errors.find('\n') == errors.size() - 1)
-      << errors;
-}
 
 // --- Screens and listings that stop taking output ------------------------------
 

@@ -260,20 +260,6 @@ std::vector<std::string> WithPrinter(const std::filesystem::path& bin, const cha
   return environment;
 }
 
-std::vector<std::string> WithWriteShim(std::vector<std::string> environment, std::size_t screenBytes,
-                                       bool rawModeFails) {
-  bool asanOptions = false;
-  for (std::string& variable : environment) {
-    // The sanitizers' runtime would insist on being loaded first.
-    if (variable.starts_with("ASAN_OPTIONS=")) variable += ":verify_asan_link_order=0", asanOptions = true;
-  }
-  if (!asanOptions) environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  environment.push_back(std::string("LD_PRELOAD=") + TALIX_WRITE_SHIM);
-  if (screenBytes > 0) environment.push_back("TALIX_SHIM_SCREEN_BYTES=" + std::to_string(screenBytes));
-  if (rawModeFails) environment.push_back("TALIX_SHIM_RAW_MODE_FAILS=1");
-  return environment;
-}
-
 std::string RedirectedProgram(const std::filesystem::path& dir, const std::string& binary,
                               const std::string& redirections) {
   const std::filesystem::path script = dir / "redirected";

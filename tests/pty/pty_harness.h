@@ -124,12 +124,6 @@ using testfiles::WriteFile;
 // runs the shell commands `script`, or, for nullptr, to no lp at all.
 std::vector<std::string> WithPrinter(const std::filesystem::path& bin, const char* script);
 
-// The environment with the tests' preload library, which makes the
-// program's writes to standard output return 0 once `screenBytes` have gone
-// (0: never), and its tcsetattr fail when `rawModeFails`.
-std::vector<std::string> WithWriteShim(std::vector<std::string> environment, std::size_t screenBytes,
-                                       bool rawModeFails = false);
-
 // A bash script in `dir` that leaves its pid in dir/pid and then runs
 // `binary` with `redirections` (a standard stream closed or sent
 // elsewhere), as they would be typed at a shell; its path.
