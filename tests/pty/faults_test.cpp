@@ -6,6 +6,7 @@
 // input and a terminal resized during a table.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -108,6 +109,20 @@ bool HasEnded(const std::string& pid) {
   for (int i = 0; i < 3 && stat >> field; ++i) {
   }
   return !stat || field == "Z";
+}
+
+// Where descriptor `fd` of process `pid` leads.
+std::string DescriptorTarget(const std::string& pid, int fd) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + pid + "/fd/" + std::to_string(fd), error).string();
+}
+
+// Whether some descriptor of process `pid` leads to `target`.
+bool HoldsDescriptorTo(const std::string& pid, const std::string& target) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + pid + "/fd", error))
+    if (fs::read_symlink(entry.path(), error).string() == target) return true;
+  return false;
 }
 
 // One talix on a fresh 80 x 25 terminal, working in a scratch directory.
@@ -295,7 +310,7 @@ TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
   StartRedirected(c.redirection, pty::DefaultEnvironment(), pty::ChildSetup{c.fileSizeLimit, {}, {}});
   // Nothing to read on the terminal: keys wait for raw mode, or the
   // terminal would take them as lines.
-  BecomesRaw(*session_);
+  ASSERT_TRUE(BecomesRaw(*session_));
   const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
   session_->Send("lfout.lst\rea+b\r\r");
   // Help screens until a write fails: a pipe's reader goes at its own pace.
@@ -625,11 +640,6 @@ TEST_F(Faults, IgnoredChildSignalLeavesAGoodPrintoutGood) {
   EXPECT_EQ(File("printed"), kListedAPlusB);
 }
 
-// Where descriptor `fd` of process `pid` leads.
-std::string DescriptorTarget(const std::string& pid, int fd) {
-  std::error_code error;
-  return fs::read_symlink("/proc/" + pid + "/fd/" + std::to_string(fd), error).string();
-}
 
 struct ClosedStreamCase {
   const char* name;
@@ -685,45 +695,43 @@ std::string ListedLongLine(const fs::path& dir) {
   return pty::ReadFile(dir / "ref.lst");
 }
 
-// A FIFO in the scratch directory with a reader of the test's own that
-// never reads; closed with the test.
-class SilentFifo {
+// A pipe that the test holds open and never reads: a FIFO of its own in the
+// scratch directory, or a stand-in lp's standard input (a path under /proc).
+// Its writer waits once the pipe is full, which a write end of the test's
+// own tells without writing: poll finds no room.
+class UnreadPipe {
  public:
-  explicit SilentFifo(const fs::path& path) : path_(path) {
-    if (mkfifo(path.c_str(), 0600) == 0) fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  explicit UnreadPipe(const fs::path& path, bool makeFifo = true) {
+    if (!makeFifo || mkfifo(path.c_str(), 0600) == 0) {
+      in_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (in_ >= 0) out_ = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    }
   }
-  ~SilentFifo() {
-    if (fd_ >= 0) close(fd_);
+  ~UnreadPipe() {
+    for (int fd : {in_, out_})
+      if (fd >= 0) close(fd);
   }
-  bool Ready() const { return fd_ >= 0; }
+  bool Ready() const { return in_ >= 0 && out_ >= 0; }
   // Bytes the writer has put in and nobody took.
   int Held() const {
     int held = 0;
-    return ioctl(fd_, FIONREAD, &held) == 0 ? held : -1;
+    return ioctl(in_, FIONREAD, &held) == 0 ? held : -1;
   }
-  // Waits until the FIFO holds `bytes` and stops growing.
-  bool FillsTo(int bytes) const {
-    const auto giveUp = Clock::now() + pty::kPatience;
-    int last = -1;
-    while (Clock::now() < giveUp) {
-      const int now = Held();
-      if (now >= bytes && now == last) return true;
-      last = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+  bool Full() const {
+    pollfd room{out_, POLLOUT, 0};
+    return poll(&room, 1, 0) == 0;
   }
   // What it holds, once the writer is gone.
   std::string Drain() const {
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+    for (ssize_t n; (n = read(in_, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
     return text;
   }
 
  private:
-  fs::path path_;
-  int fd_ = -1;
+  int in_ = -1;
+  int out_ = -1;
 };
 
 // Ends the run with `signal`, or with the break key for 0, and expects 255
@@ -735,10 +743,12 @@ void ExpectEndsWithin(PtySession& session, int signal, bool readTerminal = true)
   EXPECT_EQ(code, 255) << "not ended within the bound";
 }
 
-// Answers pauses until none comes: the program waits on its listing.
-void PageUntilStuck(PtySession& session) {
-  for (int page = 0; page < 1000 && session.ReadUntil(kPause, std::chrono::milliseconds(1500)); ++page)
-    session.Send("\r");
+// Answers pauses until the listing's pipe is full: the program waits on it.
+bool PageUntilFull(PtySession& session, const UnreadPipe& pipe) {
+  return pty::Eventually([&] {
+    if (session.ReadUntil(kPause, std::chrono::milliseconds(20))) session.Send("\r");
+    return pipe.Full();
+  });
 }
 
 class Blocked : public Faults, public testing::WithParamInterface<int> {};
@@ -746,13 +756,13 @@ class Blocked : public Faults, public testing::WithParamInterface<int> {};
 // Standard output a FIFO whose reader never reads: the screen write blocks
 // and the signal still ends the run, with the listing closed.
 TEST_P(Blocked, ScreenFifoNeverRead) {
-  SilentFifo fifo(Dir() / "screen");
+  UnreadPipe fifo(Dir() / "screen");
   ASSERT_TRUE(fifo.Ready());
   StartRedirected("> screen");
   ASSERT_TRUE(BecomesRaw(*session_));
   session_->Send("lfout.lst\re" + kLongLine + "\r" + std::string(200, '\r'));
   // A pipe packs whole writes into its pages: it is full well short of 64 KB.
-  ASSERT_TRUE(fifo.FillsTo(30000)) << fifo.Held();
+  ASSERT_TRUE(pty::Eventually([&fifo] { return fifo.Full(); })) << fifo.Held();
   ExpectEndsWithin(*session_, GetParam());
   ExpectModeRestored();
   const std::string listed = File("out.lst");
@@ -763,13 +773,13 @@ TEST_P(Blocked, ScreenFifoNeverRead) {
 // A listing FIFO whose reader never reads: the listing's write waits, the
 // signal ends the run; the FIFO holds a true prefix of the listing.
 TEST_P(Blocked, ListingFifoNeverRead) {
-  SilentFifo fifo(Dir() / "fifo");
+  UnreadPipe fifo(Dir() / "fifo");
   ASSERT_TRUE(fifo.Ready());
   Start();
   Type("lffifo\r", Menu("fifo"));
   Type("e" + kLongLine + "\r", kPause);
   session_->Send("\r");
-  PageUntilStuck(*session_);
+  ASSERT_TRUE(PageUntilFull(*session_, fifo));
   ASSERT_GE(fifo.Held(), 30000);
   ExpectEndsWithin(*session_, GetParam());
   ExpectModeRestored();
@@ -828,19 +838,24 @@ TEST_P(HangingPrinter, NeverWedgesTheRun) {
   const HangingPrinterCase& c = GetParam();
   Start(pty::WithPrinter(Dir() / "bin", (std::string("echo $$ > lppid; ") + c.lp).c_str()));
   Type("lp", Menu("printer"));
+  ASSERT_TRUE(pty::Eventually([this] { return !File("lppid").empty(); }));
+  const std::string lp = File("lppid").substr(0, File("lppid").find('\n'));
   if (c.longTable) {
+    const UnreadPipe lpInput("/proc/" + lp + "/fd/0", false);
+    ASSERT_TRUE(lpInput.Ready());
     Type("e" + kLongLine + "\r", kPause);
     session_->Send("\r");
-    PageUntilStuck(*session_);
+    ASSERT_TRUE(PageUntilFull(*session_, lpInput));
   } else {
     Type("ea+b\r", kTableOfAPlusB + "S : ");
     Type("\rx", "X\r\n");
-    ASSERT_FALSE(session_->ReadUntil("^C", std::chrono::milliseconds(300))) << "ended before its way out";
+    // The listing is closed: the program has let go of lp's pipe and waits.
+    const std::string pipe = DescriptorTarget(lp, 0);
+    ASSERT_TRUE(pty::Eventually([&] { return !HoldsDescriptorTo(std::to_string(session_->Pid()), pipe); }));
+    ASSERT_FALSE(session_->HasEnded()) << "ended before its way out";
   }
-  const auto out = Clock::now();
   Leave(c.way, c.signal);
   const int code = session_->WaitForExit(kEndBound);
-  EXPECT_LE(Clock::now() - out, kEndBound);
   ExpectModeRestored();
   ASSERT_EQ(code, c.code) << pty::Visible(session_->Output());
   const std::string& output = session_->Output();
@@ -851,8 +866,7 @@ TEST_P(HangingPrinter, NeverWedgesTheRun) {
         << pty::Visible(output);
   } else {
     EXPECT_TRUE(output.ends_with("^C\r\n")) << pty::Visible(output);
-    const std::string lp = File("lppid");
-    EXPECT_FALSE(HasEnded(lp.substr(0, lp.find('\n')))) << "lp was not left to run";
+    EXPECT_FALSE(HasEnded(lp)) << "lp was not left to run";
   }
 }
 

@@ -159,6 +159,11 @@ int PtySession::WaitForExitUnread(milliseconds patience) {
   return WaitForExit(milliseconds(0));
 }
 
+bool PtySession::HasEnded() {
+  PollExit();
+  return exitCode_ >= 0;
+}
+
 void PtySession::PollExit() {
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) == pid_) exitCode_ = ExitCodeOf(status);

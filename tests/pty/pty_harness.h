@@ -65,6 +65,8 @@ class PtySession {
   int WaitForExitUnread(milliseconds patience = kPatience);
 
   pid_t Pid() const { return pid_; }
+  // Whether the program has ended by now, without waiting.
+  bool HasEnded();
 
   void Signal(int signal);
   // To the program's whole process group, as a shell signals its job.
