@@ -28,4 +28,16 @@ void WriteFile(const std::filesystem::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string DescriptorTarget(const std::string& pid, int fd) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/" + pid + "/fd/" + std::to_string(fd), error).string();
+}
+
+bool HoldsDescriptorTo(const std::string& pid, const std::string& target) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + pid + "/fd", error))
+    if (std::filesystem::read_symlink(entry.path(), error).string() == target) return true;
+  return false;
+}
+
 }  // namespace testfiles

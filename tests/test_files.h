@@ -26,4 +26,10 @@ class ScratchDirectory {
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view text);
 
+// Where descriptor `fd` of process `pid` leads ("pipe:[...]" for a pipe);
+// "" when it is closed.
+std::string DescriptorTarget(const std::string& pid, int fd);
+// Whether some descriptor of process `pid` leads to `target`.
+bool HoldsDescriptorTo(const std::string& pid, const std::string& target);
+
 }  // namespace testfiles

@@ -111,19 +111,8 @@ bool HasEnded(const std::string& pid) {
   return !stat || field == "Z";
 }
 
-// Where descriptor `fd` of process `pid` leads.
-std::string DescriptorTarget(const std::string& pid, int fd) {
-  std::error_code error;
-  return fs::read_symlink("/proc/" + pid + "/fd/" + std::to_string(fd), error).string();
-}
-
-// Whether some descriptor of process `pid` leads to `target`.
-bool HoldsDescriptorTo(const std::string& pid, const std::string& target) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc/" + pid + "/fd", error))
-    if (fs::read_symlink(entry.path(), error).string() == target) return true;
-  return false;
-}
+using testfiles::DescriptorTarget;
+using testfiles::HoldsDescriptorTo;
 
 // One talix on a fresh 80 x 25 terminal, working in a scratch directory.
 class Faults : public testing::Test {

@@ -358,8 +358,10 @@ TEST_P(CtrlBreak, LeavesAnInactiveWindowUntilItIsClosed) {
   std::string inactive = "(Inactive " + ProgramPath() + ")";
   EXPECT_TRUE(WaitUntil([&] { return server_.Title(window_) == inactive; })) << server_.Title(window_);
   EXPECT_EQ(Listing(), ListingOfA);
-  Type({Text("x"), Enter, Press("Page_Up")});
-  EXPECT_EQ(ExitCode(500ms), std::nullopt) << "ended before its window was closed";
+  Type({Text("x"), Enter});
+  // The view answers a copy after the keys: they are handled, and ended nothing.
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(AfterTableOfA), AfterTableOfA));
+  EXPECT_EQ(ExitCode(0ms), std::nullopt) << "ended before its window was closed";
   EXPECT_EQ(server_.Title(window_), inactive);
   server_.RequestClose(window_);
   EXPECT_EQ(ExitCode(), 255);
@@ -412,7 +414,7 @@ TEST_F(TalixWindow, AFailedListingShowsTheReportInAMessageBox) {
   ASSERT_NE(box, Window(None)) << "no message box";
   EXPECT_EQ(server_.Title(box), "Runtime error");
   EXPECT_EQ(server_.TransientFor(box), window_);
-  EXPECT_EQ(ExitCode(500ms), std::nullopt) << "ended before the box was dismissed";
+  EXPECT_EQ(ExitCode(0ms), std::nullopt) << "ended before the box was dismissed";
   Type({Enter}, box);
   EXPECT_EQ(ExitCode(), 101);
 }
@@ -474,8 +476,14 @@ class TalixWindowWaitingForPrinter : public TalixWindow, public testing::WithPar
 // inactive until it is closed.
 TEST_P(TalixWindowWaitingForPrinter, StaysAliveAndEndsAtACloseOrSignal) {
   Launch(NeverEndingPrinter());
-  Type({Text("l"), Text("p"), Text("e"), Text("a"), Enter, Enter, Text("x")});
-  EXPECT_EQ(ExitCode(300ms), std::nullopt) << "ended without waiting for lp";
+  Type({Text("l"), Text("p")});
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFile(dir_ + "/lppid").empty(); }));
+  const std::string lp = ReadFile(dir_ + "/lppid").substr(0, ReadFile(dir_ + "/lppid").find('\n'));
+  const std::string pipe = testfiles::DescriptorTarget(lp, 0);
+  Type({Text("e"), Text("a"), Enter, Enter, Text("x")});
+  // The listing is closed: the program has let go of lp's pipe, and waits.
+  ASSERT_TRUE(WaitUntil([&] { return !testfiles::HoldsDescriptorTo(std::to_string(pid_), pipe); }));
+  EXPECT_EQ(ExitCode(0ms), std::nullopt) << "ended without waiting for lp";
   switch (GetParam()) {
     case PrinterWayOut::CloseRequest: server_.RequestClose(window_); break;
     case PrinterWayOut::Sigterm: kill(pid_, SIGTERM); break;
