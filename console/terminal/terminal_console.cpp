@@ -80,12 +80,11 @@ void TerminalConsole::FlushWhileLeaving() {
   ScreenDrop();
 }
 
-// Sends the buffer whole. A write that would block does not, while keys can
-// come, so that a break typed meanwhile is seen. An ending signal while the
-// screen does not take it ends the program; a screen that takes nothing (an
-// error, or a write that returns 0) is lost, which ends it like a hang-up.
-void TerminalConsole::FlushScreen() {
-  if (way_.Leaving()) return FlushWhileLeaving();
+// Sends what is pending until it is all sent, an ending signal comes or the
+// screen is lost (an error, or a write that returns 0): true for a lost
+// screen. A write that would block does not, while keys can come, so that a
+// break typed meanwhile is seen.
+bool TerminalConsole::SendPending() {
   bool lost = false;
   ScreenFlushing(true);
   for (std::string_view bytes = ScreenPending(); !bytes.empty() && !lost && !device_.EndingSignalArrived();
@@ -100,6 +99,14 @@ void TerminalConsole::FlushScreen() {
     }
   }
   ScreenFlushing(false);
+  return lost;
+}
+
+// Sends the buffer whole. An ending signal while the screen does not take
+// it ends the program; so does a lost screen, as a hang-up does.
+void TerminalConsole::FlushScreen() {
+  if (way_.Leaving()) return FlushWhileLeaving();
+  const bool lost = SendPending();
   if (ScreenPending().empty()) return;
   if (way_.Running()) ShutDown();
   if (lost) return ScreenDrop();

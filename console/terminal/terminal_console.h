@@ -37,6 +37,7 @@ class TerminalConsole {
 
  private:
   // Output.
+  bool SendPending();
   void FlushScreen();
   void FlushWhileLeaving();
   void WaitForScreen();
