@@ -34,9 +34,9 @@ void AddGrid(MapPicture& picture, const Box& frame) {
 // The corner: a diagonal with the column letters above it, the row letters below.
 void AddCorner(MapPicture& picture, const KarnaughMap& map, const Box& frame, std::string_view letters) {
   picture.Strokes.push_back({frame.X - LabelWidth, frame.Y - HeaderHeight, frame.X, frame.Y});
-  picture.Texts.push_back({frame.X - 0.3, frame.Y - 0.72, std::string(ColumnLetters(map, letters)), TextKind::Formula});
+  picture.Texts.push_back({frame.X - 0.25, frame.Y - 0.76, std::string(ColumnLetters(map, letters)), TextKind::Formula});
   if (map.RowBits > 0)
-    picture.Texts.push_back({frame.X - 0.7, frame.Y - 0.28, std::string(RowLetters(map, letters)), TextKind::Formula});
+    picture.Texts.push_back({frame.X - 0.74, frame.Y - 0.24, std::string(RowLetters(map, letters)), TextKind::Formula});
 }
 
 void AddAxes(MapPicture& picture, const KarnaughMap& map, const Box& frame) {
