@@ -7,15 +7,11 @@
 
 #include "console/process_signals.h"
 #include "expr/context.h"
-#include "expr/parser.h"
+#include "expr/scanner.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
 #include "io/standard_output.h"
-#include "table/fast_check.h"
-#include "table/first_false.h"
-#include "table/layout.h"
-#include "table/truth_table.h"
-#include "table/variables.h"
+#include "table/line_outcome.h"
 
 namespace {
 
@@ -39,6 +35,11 @@ void StandardOutputFailed(std::string_view, int number) {
   std::_Exit(number);
 }
 
+void ListExpression(const LineBuffer& line) {
+  ListText("S : ");
+  ListLine(line);
+}
+
 void StartOneShot() {
   InitTables();
   ScreenOn = false;
@@ -51,47 +52,33 @@ void StartOneShot() {
   console::SetProcessSignals();
 }
 
-// The syntax test alone, with nothing written: the formats list an
-// expression line only when its error report needs it.
-bool PassesSyntaxTest(const LineBuffer& line, int len) {
-  ListingOn = false;
-  EvalContext e(line, len);
-  CollectVariables(e);
-  ListingOn = true;
-  return e.Ok;
-}
-
 // After "false": the whole table, or the header and the first false row.
-void PrintCounterexample(EvalContext& e, std::int64_t n, const OneShotRequest& request) {
+void PrintCounterexample(EvalContext& e, std::uint64_t n, const OneShotRequest& request) {
   if (request.allRows) {
-    CollectVariables(e);
     PrintTableIn(e, request.format);
     return;
   }
   SetAssignment(e, n);
-  Evaluate(e, e.Result);
+  e.Result = false;
   PrintRowIn(e, request.format);
 }
 
-// ProcessExpression's steps, with the answer kept for the exit status.
-Outcome Work(const LineBuffer& line, int len, const OneShotRequest& request) {
-  EvalContext e(line, len);
-  CollectVariables(e);
-  if (!e.Ok) return Failed;
-  LayoutTable(e);
-  CountInFormatOrder(e, request.format);
-  if (e.Ch == ' ') {
-    PrintTableIn(e, request.format);
-    return Answered;
+// The line's outcome in the request's format, its answer kept for the exit
+// status. The formats list an expression line only for its error report.
+Outcome Render(EvalContext& e, const LineOutcome& outcome, const OneShotRequest& request) {
+  switch (outcome.Kind) {
+    case Verdict::Error:
+      if (request.format != TableFormat::Text) ListExpression(e.Line);
+      EchoErrorReport(outcome.Error);
+      return Failed;
+    case Verdict::Table: PrintTableIn(e, request.format); return Answered;
+    case Verdict::True: ShowAndListLine("true"); return Answered;
+    case Verdict::False:
+      ShowAndListLine("false");
+      PrintCounterexample(e, outcome.FirstFalse, request);
+      return FalseAssertion;
   }
-  const std::int64_t n = FirstFalseAssignment(CompileLine(e), WidestSupported());
-  if (n < 0) {
-    ShowAndListLine("true");
-    return Answered;
-  }
-  ShowAndListLine("false");
-  PrintCounterexample(e, n, request);
-  return FalseAssertion;
+  return Failed;
 }
 
 // One expression as the expression prompt takes a line: lower-cased,
@@ -113,11 +100,10 @@ Outcome OneExpression(const std::string& text, const OneShotRequest& request) {
   const bool textFormat = request.format == TableFormat::Text;
   if (!textFormat && listedAny) ListText("\r\n");  // keeps the tables of one stream apart
   listedAny = true;
-  if (textFormat || !PassesSyntaxTest(line, len)) {
-    ListText("S : ");
-    ListLine(line);
-  }
-  return Work(line, len, request);
+  if (textFormat) ListExpression(line);
+  EvalContext e(line, len);
+  const LineOutcome outcome = WorkLine(e, textFormat ? Counting::Pages : Counting::Rows);
+  return Render(e, outcome, request);
 }
 
 }  // namespace

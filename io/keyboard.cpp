@@ -7,7 +7,6 @@
 #include "io/echo.h"
 #include "io/io_check.h"
 
-bool StopRequested = false;
 bool PausesOn = true;
 
 Char ReadKeyCode() {
@@ -39,11 +38,11 @@ Char AskKey(const CharSet& keys) {
   return k;
 }
 
-void WaitForCR() {
-  if (!PausesOn) return;
+bool WaitForCR() {
+  if (!PausesOn) return true;
   ShowText(" Press CR:");
   Char k = ReadKeyCode();
   while (k != KeyEnter && k != KeyCtrlC) k = ReadKeyCode();
   ShowText("\r\n");
-  if (k == KeyCtrlC) StopRequested = true;
+  return k == KeyEnter;
 }

@@ -85,11 +85,6 @@ bool FormatNamed(std::string_view name, TableFormat& format) {
   return false;
 }
 
-void CountInFormatOrder(EvalContext& e, TableFormat format) {
-  if (format == TableFormat::Text) return;
-  for (int j = 1; j <= e.VarCount; ++j) e.Order[j] = std::int8_t(j);
-}
-
 void PrintTableIn(EvalContext& e, TableFormat format) {
   if (format == TableFormat::Text) {
     PrintTable(e);

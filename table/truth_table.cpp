@@ -1,10 +1,12 @@
 #include "table/truth_table.h"
 
 #include "expr/parser.h"
+#include "expr/scanner.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
 #include "table/fast_check.h"
 #include "table/layout.h"
+#include "table/line_outcome.h"
 #include "table/variables.h"
 
 std::string_view ColumnGap(std::int16_t c, std::int16_t cols) { return c < cols ? " " : "\r\n"; }
@@ -102,28 +104,10 @@ void PrintTable(EvalContext& e) {
   while (!e.Done) {
     EchoText(text.Page());
     if (e.Done) break;
-    WaitForCR();
-    if (StopRequested) {
-      e.Done = true;
-      StopRequested = false;
-    }
+    if (!WaitForCR()) e.Done = true;
   }
   EchoNewLine();
 }
-
-namespace {
-
-// The split check where it serves, else the whole line on as many threads
-// as repay their start.
-bool CompiledCheck(EvalContext& e) {
-  const VectorWidth width = WidestSupported();
-  if (const std::optional<SplitLine> split = SplitForCheck(e, width))
-    if (const std::optional<bool> answer = SplitAllTrue(*split, width)) return *answer;
-  const CompiledLine line = CompileLine(e);
-  return AllAssignmentsTrue(line, width, CheckThreads(line));
-}
-
-}  // namespace
 
 bool EveryAssignmentTrue(EvalContext& e) {
   bool allTrue = e.Result;
@@ -136,25 +120,16 @@ bool EveryAssignmentTrue(EvalContext& e) {
   return allTrue;
 }
 
-void CheckAssertion(EvalContext& e) {
-  const bool allTrue = CompiledCheck(e);
-  e.Done = true;  // as after the counter has wrapped
-  if (allTrue) {
-    ShowAndListLine("true");
-    return;
-  }
-  ShowAndListLine("false");
-  CollectVariables(e);
-  PrintTable(e);
-}
-
 void ProcessExpression(const LineBuffer& line, int len) {
   EvalContext e(line, len);
-  CollectVariables(e);
-  if (!e.Ok) return;
-  LayoutTable(e);
-  if (e.Ch == ' ')
-    PrintTable(e);
-  else if (e.Ch == '?')
-    CheckAssertion(e);
+  const LineOutcome outcome = WorkLine(e, Counting::Pages);
+  switch (outcome.Kind) {
+    case Verdict::Error: EchoErrorReport(outcome.Error); return;
+    case Verdict::Table: PrintTable(e); return;
+    case Verdict::True: ShowAndListLine("true"); return;
+    case Verdict::False:
+      ShowAndListLine("false");
+      PrintTable(e);
+      return;
+  }
 }
