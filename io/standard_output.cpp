@@ -1,10 +1,13 @@
 #include "io/standard_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+
+#include "console/encoding.h"
 
 namespace {
 
@@ -13,7 +16,10 @@ constexpr std::size_t BlockSize = 65536;
 class StandardOutputText final : public ListingSink {
  public:
   IoStatus Write(std::string_view text) override {
-    Append(text);
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      Append(console::EncodeForTerminal(text, utf8_));
+    else
+      Append(text);
     return buffer_.size() >= BlockSize ? WriteOut() : IoStatus{};
   }
 
@@ -54,6 +60,7 @@ class StandardOutputText final : public ListingSink {
     return status;
   }
 
+  const bool utf8_ = console::LocaleIsUtf8();
   std::string buffer_;
   bool carriageReturn_ = false;  // a 13 held back: it goes if no 10 follows
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Standard output as the listing of a one-shot run: a Unix text, so the
-// program's CR LF line ends become LF; written in large blocks.
+// Standard output as the listing of a one-shot run: a Unix text in the
+// user's encoding, so the program's CR LF line ends become LF and its codes
+// are encoded as for the terminal; written in large blocks.
 
 #include <memory>
 #include <string_view>
