@@ -243,11 +243,11 @@ template <class V>
     }
 }
 
-// From block t - 1 to block t the variables of the block number's changed
-// bits flip, fewer than two on average.
+// The variables of the changed bits of the block number flip: from block
+// t - 1 to block t fewer than two on average.
 template <class V>
-[[gnu::always_inline]] inline void FlipBlockVariables(Block<V>* masks, std::uint64_t t) {
-  for (std::uint64_t changed = t ^ (t - 1); changed != 0; changed &= changed - 1) {
+[[gnu::always_inline]] inline void FlipBlockVariables(Block<V>* masks, std::uint64_t changed) {
+  for (; changed != 0; changed &= changed - 1) {
     Block<V>& m = masks[BlockBits<V> + __builtin_ctzll(changed)];
 #pragma GCC unroll 16
     for (int i = 0; i < BlockVectors; ++i) m.v[i] = ~m.v[i];
@@ -330,31 +330,38 @@ std::uint64_t BlockCount(const CompiledLine& line) {
   return std::uint64_t{1} << std::max(0, line.VarCount - BlockBits<V>);
 }
 
-// Runs blocks first to end - 1 in turn and hands each result to
-// sink(t, acc), which returns false to stop.
+// The blocks a run visits: first to end - 1 in turn, or the entries
+// first to end - 1 of a list of block numbers.
+struct BlockSeq {
+  std::uint64_t first, end;
+  const std::uint64_t* list = nullptr;
+
+  std::uint64_t operator[](std::uint64_t k) const { return list ? list[k] : k; }
+};
+
+// Runs the blocks of `blocks` in turn and hands each result to sink(t, acc),
+// which returns false to stop.
 template <class V, class Sink>
-[[gnu::always_inline]] inline void RunBlockRange(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
-                                                 Sink&& sink) {
+[[gnu::always_inline]] inline void RunBlockSeq(const CompiledLine& line, BlockSeq blocks, Sink&& sink) {
   Block<V> masks[ZeroLeaf + 1];
   InitMasks<V>(masks);
-  for (std::uint64_t bits = first; bits != 0; bits &= bits - 1) {
-    Block<V>& m = masks[BlockBits<V> + __builtin_ctzll(bits)];
-    FOR_EACH_VECTOR m.v[i] = ~m.v[i];
-  }
   const std::unique_ptr<Block<V>[]> stack(new Block<V>[std::size_t(std::max(line.Depth, 1))]);
   const std::vector<RunStep<V>> steps = RunSteps<V>(line.Code, masks);
-  Block<V> acc{};  // the first instruction sets it; zeroed for the compiler
-  for (std::uint64_t t = first; t < end; ++t) {
-    if (t != first) FlipBlockVariables<V>(masks, t);
+  Block<V> acc{};     // the first instruction sets it; zeroed for the compiler
+  std::uint64_t at = 0;  // the block the masks stand for
+  for (std::uint64_t k = blocks.first; k < blocks.end; ++k) {
+    const std::uint64_t t = blocks[k];
+    FlipBlockVariables<V>(masks, at ^ t);
+    at = t;
     RunProgram<V>(steps, stack.get(), acc);
     if (!sink(t, acc)) return;
   }
 }
 
-// Runs every block in turn, as RunBlockRange.
+// Runs every block in turn, as RunBlockSeq.
 template <class V, class Sink>
 [[gnu::always_inline]] inline void RunBlocks(const CompiledLine& line, Sink&& sink) {
-  RunBlockRange<V>(line, 0, BlockCount<V>(line), sink);
+  RunBlockSeq<V>(line, {0, BlockCount<V>(line)}, sink);
 }
 
 // All ones for the lanes that stand for an assignment: all of them once
@@ -377,24 +384,46 @@ template <class V>
   return lanes;
 }
 
-// True iff every assignment of blocks first to end - 1 gives true. Stops
-// early, and raises stop, at a false one; stops as well once another
-// thread has raised stop.
+// The lowest lane of the block whose bit is set in `wrong`.
 template <class V>
-[[gnu::always_inline]] inline bool AllTrueOn(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
-                                             std::atomic<bool>* stop) {
+std::uint64_t LowestLane(const Block<V>& wrong) {
+  std::uint64_t words[WordsOf<V> * BlockVectors];
+  std::memcpy(words, wrong.v, sizeof words);
+  std::uint64_t w = 0;
+  while (words[w] == 0) ++w;
+  return w * 64 + std::uint64_t(__builtin_ctzll(words[w]));
+}
+
+// Lowers `found` to n unless it holds a lower number already.
+void LowerTo(std::atomic<std::uint64_t>& found, std::uint64_t n) {
+  std::uint64_t was = found.load(std::memory_order_relaxed);
+  while (n < was && !found.compare_exchange_weak(was, n, std::memory_order_relaxed)) {
+  }
+}
+
+// The number of the first assignment of `blocks` that gives false, or
+// NoFalseAssignment. With `found` shared between threads: lowers it to the
+// number found, and stops at a block past the lowest one found anywhere.
+template <class V>
+[[gnu::always_inline]] inline std::uint64_t FirstFalseOn(const CompiledLine& line, BlockSeq blocks,
+                                                         std::atomic<std::uint64_t>* found) {
   const Block<V> lanes = LaneMask<V>(std::min(line.VarCount, BlockBits<V>));
   // A false assignment is a lane where acc is 0, or 1 when acc is negated.
   const V falseBits = line.Negated ? V{} : ~V{};
-  bool allTrue = true;
-  RunBlockRange<V>(line, first, end, [&](std::uint64_t, const Block<V>& acc) {
-    V wrong{};
-    FOR_EACH_VECTOR wrong |= (acc.v[i] ^ falseBits) & lanes.v[i];
-    allTrue = IsZero<V>(wrong);
-    if (!allTrue && stop) stop->store(true, std::memory_order_relaxed);
-    return allTrue && !(stop && stop->load(std::memory_order_relaxed));
+  std::uint64_t firstFalse = NoFalseAssignment;
+  RunBlockSeq<V>(line, blocks, [&](std::uint64_t t, const Block<V>& acc) {
+    Block<V> wrong;
+    V any{};
+    FOR_EACH_VECTOR {
+      wrong.v[i] = (acc.v[i] ^ falseBits) & lanes.v[i];
+      any |= wrong.v[i];
+    }
+    if (IsZero<V>(any)) return !(found && ((t + 1) << BlockBits<V>) > found->load(std::memory_order_relaxed));
+    firstFalse = (t << BlockBits<V>) + LowestLane<V>(wrong);
+    if (found) LowerTo(*found, firstFalse);
+    return false;
   });
-  return allTrue;
+  return firstFalse;
 }
 
 template <class V>
@@ -413,32 +442,32 @@ template <class V>
   return words;
 }
 
-using RangeCheck = bool (*)(const CompiledLine&, std::uint64_t, std::uint64_t, std::atomic<bool>*);
+using RangeCheck = std::uint64_t (*)(const CompiledLine&, BlockSeq, std::atomic<std::uint64_t>*);
 
-bool AllTrueBits64(const CompiledLine& line, std::uint64_t first, std::uint64_t end, std::atomic<bool>* stop) {
-  return AllTrueOn<std::uint64_t>(line, first, end, stop);
+std::uint64_t FirstFalseBits64(const CompiledLine& line, BlockSeq blocks, std::atomic<std::uint64_t>* found) {
+  return FirstFalseOn<std::uint64_t>(line, blocks, found);
 }
-[[gnu::target("avx2")]] bool AllTrueBits256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
-                                            std::atomic<bool>* stop) {
-  return AllTrueOn<V256>(line, first, end, stop);
+[[gnu::target("avx2")]] std::uint64_t FirstFalseBits256(const CompiledLine& line, BlockSeq blocks,
+                                                         std::atomic<std::uint64_t>* found) {
+  return FirstFalseOn<V256>(line, blocks, found);
 }
-[[gnu::target("avx512f")]] bool AllTrueBits512(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
-                                               std::atomic<bool>* stop) {
-  return AllTrueOn<V512>(line, first, end, stop);
+[[gnu::target("avx512f")]] std::uint64_t FirstFalseBits512(const CompiledLine& line, BlockSeq blocks,
+                                                            std::atomic<std::uint64_t>* found) {
+  return FirstFalseOn<V512>(line, blocks, found);
 }
-[[gnu::target("avx2")]] bool AllTrueBits512On256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
-                                                 std::atomic<bool>* stop) {
-  return AllTrueOn<V512>(line, first, end, stop);
+[[gnu::target("avx2")]] std::uint64_t FirstFalseBits512On256(const CompiledLine& line, BlockSeq blocks,
+                                                              std::atomic<std::uint64_t>* found) {
+  return FirstFalseOn<V512>(line, blocks, found);
 }
 
-RangeCheck AllTrueCheck(VectorWidth width) {
+RangeCheck FirstFalseCheck(VectorWidth width) {
   switch (width) {
-    case VectorWidth::Bits64: return AllTrueBits64;
-    case VectorWidth::Bits256: return AllTrueBits256;
-    case VectorWidth::Bits512: return AllTrueBits512;
-    case VectorWidth::Bits512On256: return AllTrueBits512On256;
+    case VectorWidth::Bits64: return FirstFalseBits64;
+    case VectorWidth::Bits256: return FirstFalseBits256;
+    case VectorWidth::Bits512: return FirstFalseBits512;
+    case VectorWidth::Bits512On256: return FirstFalseBits512On256;
   }
-  return AllTrueBits64;
+  return FirstFalseBits64;
 }
 
 std::uint64_t BlockCountOn(const CompiledLine& line, VectorWidth width) {
@@ -495,10 +524,6 @@ VectorWidth WidestSupported() {
   return widest;
 }
 
-bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width) {
-  return AllTrueCheck(width)(line, 0, BlockCountOn(line, width), nullptr);
-}
-
 // With n threads the check takes about work / n plus n thread starts: n
 // near the square root of work / ThreadStartWork is the quickest.
 int CheckThreads(const CompiledLine& line) {
@@ -514,32 +539,39 @@ namespace {
 // Checks `parts` equal parts of blocks first to end - 1: the upper half on
 // a new thread, which splits its half again, the lower half here. Threads
 // start in a tree, so that the last starts after a few thread starts, not
-// after all of them one by one.
+// after all of them one by one. A thread that cannot start (a process or
+// memory limit) leaves its half to this one.
 void CheckParts(RangeCheck check, const CompiledLine& line, std::uint64_t first, std::uint64_t end,
-                std::uint64_t parts, std::atomic<bool>* foundFalse) {
+                std::uint64_t parts, std::atomic<std::uint64_t>* found) {
   if (parts == 1) {
-    check(line, first, end, foundFalse);
+    check(line, {first, end}, found);
     return;
   }
   const std::uint64_t lower = parts / 2;
   const std::uint64_t middle = first + (end - first) * lower / parts;
-  std::thread upper(CheckParts, check, std::cref(line), middle, end, parts - lower, foundFalse);
-  CheckParts(check, line, first, middle, lower, foundFalse);
-  upper.join();
+  std::thread upper;
+  try {
+    upper = std::thread(CheckParts, check, std::cref(line), middle, end, parts - lower, found);
+  } catch (const std::system_error&) {
+  }
+  CheckParts(check, line, first, middle, lower, found);
+  if (upper.joinable())
+    upper.join();
+  else
+    CheckParts(check, line, middle, end, parts - lower, found);
 }
 
 }  // namespace
 
-bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads) {
-  const RangeCheck check = AllTrueCheck(width);
+std::uint64_t FirstFalseAssignment(const CompiledLine& line, VectorWidth width, int threads) {
+  const RangeCheck check = FirstFalseCheck(width);
   const std::uint64_t blocks = BlockCountOn(line, width);
   const std::uint64_t parts = std::clamp<std::uint64_t>(std::uint64_t(std::max(threads, 1)), 1, blocks);
-  if (parts == 1) return check(line, 0, blocks, nullptr);
-  // The answer is whether any part found a false assignment, whichever
-  // found it first.
-  std::atomic<bool> foundFalse{false};
-  CheckParts(check, line, 0, blocks, parts, &foundFalse);
-  return !foundFalse.load();
+  if (parts == 1) return check(line, {0, blocks}, nullptr);
+  // Each part finds its own first false assignment; the lowest is the answer.
+  std::atomic<std::uint64_t> found{NoFalseAssignment};
+  CheckParts(check, line, 0, blocks, parts, &found);
+  return found.load();
 }
 
 std::vector<bool> AllAssignmentValues(const CompiledLine& line, VectorWidth width) {
@@ -561,7 +593,7 @@ void ValueChunk(const CompiledLine& line, std::uint64_t chunk, std::uint64_t (&w
   const std::uint64_t end = std::min(first + blocksPerChunk, BlockCount<std::uint64_t>(line));
   const std::uint64_t flip = line.Negated ? AllOnes : 0;
   std::fill(std::begin(words), std::end(words), 0);
-  RunBlockRange<std::uint64_t>(line, first, end, [&](std::uint64_t t, const Block<std::uint64_t>& acc) {
+  RunBlockSeq<std::uint64_t>(line, {first, end}, [&](std::uint64_t t, const Block<std::uint64_t>& acc) {
     for (int i = 0; i < BlockVectors; ++i) words[(t - first) * BlockVectors + std::uint64_t(i)] = acc.v[i] ^ flip;
     return true;
   });
@@ -691,63 +723,82 @@ namespace {
 
 using KeyValues = std::vector<std::vector<std::uint64_t>>;
 
-// Whether some outer assignment gives key combination c: word by word, for
-// few keys.
-bool CombinationOccurs(const KeyValues& keys, std::size_t c, std::uint64_t outer) {
+constexpr std::uint64_t Absent = NoFalseAssignment;
+
+// The first outer assignment that gives key combination c, or Absent: word
+// by word, for few keys.
+std::uint64_t FirstWithCombination(const KeyValues& keys, std::size_t c, std::uint64_t outer) {
   const std::uint64_t words = (outer + 63) / 64;
   const std::uint64_t lastWord = outer % 64 == 0 ? AllOnes : (std::uint64_t{1} << (outer % 64)) - 1;
   for (std::uint64_t w = 0; w < words; ++w) {
     std::uint64_t match = w + 1 == words ? lastWord : AllOnes;
     for (std::size_t k = 0; k < keys.size(); ++k) match &= (c >> k) & 1 ? keys[k][w] : ~keys[k][w];
-    if (match != 0) return true;
+    if (match != 0) return w * 64 + std::uint64_t(__builtin_ctzll(match));
   }
-  return false;
+  return Absent;
 }
 
-// The key combinations the outer assignments give, or nothing once more
-// than `most` occur.
-std::optional<std::vector<bool>> OccurringCombinations(const KeyValues& keys, std::uint64_t outer,
-                                                       std::uint64_t most) {
-  std::vector<bool> seen(std::size_t{1} << keys.size());
+// For each key combination the first outer assignment that gives it, or
+// Absent; nothing once more than `most` occur.
+std::optional<std::vector<std::uint64_t>> FirstOccurrences(const KeyValues& keys, std::uint64_t outer,
+                                                           std::uint64_t most) {
+  std::vector<std::uint64_t> first(std::size_t{1} << keys.size(), Absent);
   std::uint64_t occurring = 0;
   // Combination by combination costs 2^keys passes over outer / 64 words;
   // assignment by assignment one pass over outer bits.
-  if (seen.size() < 64) {
-    for (std::size_t c = 0; c < seen.size(); ++c) occurring += seen[c] = CombinationOccurs(keys, c, outer);
-    return occurring > most ? std::nullopt : std::optional(seen);
+  if (first.size() < 64) {
+    for (std::size_t c = 0; c < first.size(); ++c)
+      occurring += (first[c] = FirstWithCombination(keys, c, outer)) != Absent;
+    return occurring > most ? std::nullopt : std::optional(first);
   }
   for (std::uint64_t n = 0; n < outer; ++n) {
     std::size_t combination = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) combination |= std::size_t((keys[k][n / 64] >> (n % 64)) & 1) << k;
-    if (seen[combination]) continue;
-    seen[combination] = true;
+    if (first[combination] != Absent) continue;
+    first[combination] = n;
     if (++occurring > most) return std::nullopt;
   }
-  return seen;
+  return first;
+}
+
+// Whether some occurring key combination gives false: runs of them in one
+// go, in the order of the combinations.
+bool SomeCombinationFalse(const SplitLine& line, RangeCheck check, const std::vector<std::uint64_t>& first) {
+  for (std::uint64_t t = 0; t < first.size();) {
+    if (first[t] == Absent) {
+      ++t;
+      continue;
+    }
+    std::uint64_t end = t;
+    while (end < first.size() && first[end] != Absent) ++end;
+    if (check(line.Inner, {t, end}, nullptr) != NoFalseAssignment) return true;
+    t = end;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::optional<bool> SplitAllTrue(const SplitLine& line, VectorWidth width) {
+// With the keys as block variables, block t of the inner program is key
+// combination t, and its lanes the inner assignments. The first false
+// assignment has the first outer assignment of all that give a false
+// combination: the combinations in the order of their first occurrence find
+// it. That order costs more flips, so only a line known false pays it.
+std::optional<std::uint64_t> SplitFirstFalse(const SplitLine& line, VectorWidth width) {
   const std::uint64_t outer = std::uint64_t{1} << line.OuterBits;
   KeyValues keys;
   for (const CompiledLine& key : line.Keys) keys.push_back(ValuesBits64(key));
   // Past half of them the plain check is as quick.
-  const std::optional<std::vector<bool>> occurring = OccurringCombinations(keys, outer, outer / 2);
+  const std::optional<std::vector<std::uint64_t>> occurring = FirstOccurrences(keys, outer, outer / 2);
   if (!occurring) return std::nullopt;
-  const std::vector<bool>& seen = *occurring;
-  // With the keys as block variables, block t of the inner program is the
-  // key combination t; runs of them in one go.
-  const RangeCheck check = AllTrueCheck(width);
-  for (std::size_t t = 0; t < seen.size();) {
-    if (!seen[t]) {
-      ++t;
-      continue;
-    }
-    std::size_t end = t;
-    while (end < seen.size() && seen[end]) ++end;
-    if (!check(line.Inner, t, end, nullptr)) return false;
-    t = end;
-  }
-  return true;
+  const std::vector<std::uint64_t>& first = *occurring;
+  const RangeCheck check = FirstFalseCheck(width);
+  if (!SomeCombinationFalse(line, check, first)) return NoFalseAssignment;
+  std::vector<std::uint64_t> byFirst;
+  for (std::uint64_t c = 0; c < first.size(); ++c)
+    if (first[c] != Absent) byFirst.push_back(c);
+  std::sort(byFirst.begin(), byFirst.end(), [&](std::uint64_t x, std::uint64_t y) { return first[x] < first[y]; });
+  const std::uint64_t n = check(line.Inner, {0, byFirst.size(), byFirst.data()}, nullptr);
+  const std::uint64_t lanes = (std::uint64_t{1} << line.InnerBits) - 1;
+  return (first[n >> line.InnerBits] << line.InnerBits) | (n & lanes);
 }
