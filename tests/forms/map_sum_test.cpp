@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <random>
+#include <unordered_map>
 
 #include "forms/map_cases.h"
 
@@ -29,30 +30,36 @@ Cost CostOf(const std::vector<Cube>& sum) {
   return cost;
 }
 
-// The cheapest sum by trying every set of implicants, smallest sets first.
-Cost CheapestByTrial(int count, std::uint64_t on, std::uint64_t allowed) {
-  std::vector<std::pair<std::uint64_t, int>> implicants;
-  for (std::uint32_t care = 0; care < (1u << count); ++care)
-    for (std::uint32_t ones = 0; ones < (1u << count); ++ones) {
-      if ((ones & ~care) != 0) continue;
-      const std::uint64_t set = SetOf({care, ones}, count);
-      if ((set & ~allowed) == 0) implicants.push_back({set, std::popcount(care)});
-    }
-  for (int size = 0;; ++size) {
-    Cost best{size, 1 << 30};
-    const auto search = [&](auto& self, int from, int depth, std::uint64_t covered, int literals) -> void {
-      if (depth == size) {
-        if ((covered & on) == on && literals < best.literals) best.literals = literals;
-        return;
+// The cheapest sum over every implicant, by covering the lowest true
+// assignment left in every way, remembering each set of assignments left.
+class CheapestCover {
+ public:
+  CheapestCover(int count, std::uint64_t allowed) {
+    for (std::uint32_t care = 0; care < (1u << count); ++care)
+      for (std::uint32_t ones = 0; ones < (1u << count); ++ones) {
+        const std::uint64_t set = SetOf({care, ones}, count);
+        if ((ones & ~care) == 0 && (set & ~allowed) == 0) implicants_.push_back({set, std::popcount(care)});
       }
-      for (int i = from; i < int(implicants.size()); ++i)
-        self(self, i + 1, depth + 1, covered | implicants[std::size_t(i)].first,
-             literals + implicants[std::size_t(i)].second);
-    };
-    search(search, 0, 0, 0, 0);
-    if (best.literals != 1 << 30) return best;
   }
-}
+
+  Cost Of(std::uint64_t left) {
+    if (left == 0) return {};
+    if (const auto known = memo_.find(left); known != memo_.end()) return known->second;
+    Cost best{1 << 20, 0};
+    for (const auto& [set, literals] : implicants_) {
+      if ((set & left & -left) == 0) continue;
+      const Cost rest = Of(left & ~set);
+      const Cost with{rest.products + 1, rest.literals + literals};
+      if (with.products < best.products || (with.products == best.products && with.literals < best.literals))
+        best = with;
+    }
+    return memo_[left] = best;
+  }
+
+ private:
+  std::vector<std::pair<std::uint64_t, int>> implicants_;
+  std::unordered_map<std::uint64_t, Cost> memo_;
+};
 
 void ExpectMinimal(const TruthFunction& f) {
   std::uint64_t on = 0, allowed = 0;
@@ -66,8 +73,8 @@ void ExpectMinimal(const TruthFunction& f) {
   for (const Cube& c : sum) covered |= SetOf(c, f.Count);
   EXPECT_EQ(covered & on, on);
   EXPECT_EQ(covered & ~allowed, 0u);
-  if (f.Count <= 3) {
-    EXPECT_EQ(CostOf(sum), CheapestByTrial(f.Count, on, allowed)) << on << " " << allowed;
+  if (f.Count <= 4) {
+    EXPECT_EQ(CostOf(sum), CheapestCover(f.Count, allowed).Of(on)) << on << " " << allowed;
   }
 }
 
