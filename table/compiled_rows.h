@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "expr/context.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 
 class CompiledRows {
  public:

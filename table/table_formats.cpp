@@ -5,7 +5,7 @@
 #include "expr/parser.h"
 #include "io/echo.h"
 #include "table/compiled_rows.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
 

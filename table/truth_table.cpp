@@ -5,7 +5,7 @@
 #include "io/echo.h"
 #include "io/keyboard.h"
 #include "table/compiled_rows.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/line_outcome.h"
 #include "table/variables.h"
