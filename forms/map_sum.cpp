@@ -1,5 +1,6 @@
 #include "forms/map_sum.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -117,6 +118,17 @@ class Cover {
   bool found_ = false;
 };
 
+// Products in the order of their first variables: a' before a before a
+// product without a.
+bool WrittenBefore(const Cube& x, const Cube& y, int count) {
+  const auto rank = [](const Cube& c, std::uint32_t bit) { return (c.Care & bit) == 0 ? 2 : (c.Ones & bit) != 0; };
+  for (int i = count - 1; i >= 0; --i) {
+    const std::uint32_t bit = 1u << i;
+    if (rank(x, bit) != rank(y, bit)) return rank(x, bit) < rank(y, bit);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<Cube> MinimalSumForMap(const TruthFunction& f) {
@@ -127,7 +139,9 @@ std::vector<Cube> MinimalSumForMap(const TruthFunction& f) {
     if (f.Values[m] || dontCare) allowed |= Minterms{1} << m;
   }
   if (on == 0) return {};
-  return Cover(PrimesOf(f.Count, on, allowed)).Best(on);
+  std::vector<Cube> sum = Cover(PrimesOf(f.Count, on, allowed)).Best(on);
+  std::sort(sum.begin(), sum.end(), [&](const Cube& x, const Cube& y) { return WrittenBefore(x, y, f.Count); });
+  return sum;
 }
 
 }  // namespace forms

@@ -11,7 +11,8 @@ namespace forms {
 
 // Products that are true on every true assignment of f and false on every
 // false one (don't-cares either way); none for the constant false, the
-// empty product for the constant true. REQUIRES: f.Count <= 6.
+// empty product for the constant true; a' before a before neither, in
+// the order of the variables. REQUIRES: f.Count <= 6.
 std::vector<Cube> MinimalSumForMap(const TruthFunction& f);
 
 }  // namespace forms
