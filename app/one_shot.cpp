@@ -61,7 +61,7 @@ Outcome Render(EvalContext& e, const LineOutcome& outcome, const OneShotRequest&
 std::string MapIn(const forms::TruthFunction& f, TableFormat format) {
   const std::vector<forms::Cube> sum = forms::MinimalSumForMap(f);
   switch (format) {
-    case TableFormat::Text: return forms::MapText(f, sum);
+    case TableFormat::Text: return "\n" + forms::MapText(f, sum) + "\n";  // set apart as a table is
     case TableFormat::Markdown: return forms::MapMarkdown(f, sum);
     case TableFormat::Latex: return forms::MapLatex(f, sum);
     case TableFormat::Svg: return forms::MapSvg(f, sum);
