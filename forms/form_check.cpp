@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "forms/function_bits.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/variables.h"
 

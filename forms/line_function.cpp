@@ -1,6 +1,6 @@
 #include "forms/line_function.h"
 
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 
 namespace forms {
