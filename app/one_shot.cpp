@@ -9,10 +9,11 @@
 #include "console/process_signals.h"
 #include "expr/context.h"
 #include "expr/scanner.h"
+#include "forms/form_text.h"
 #include "forms/karnaugh_map.h"
 #include "forms/line_function.h"
 #include "forms/map_formats.h"
-#include "forms/map_sum.h"
+#include "forms/minimal.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
 #include "io/standard_output.h"
@@ -59,7 +60,9 @@ Outcome Render(EvalContext& e, const LineOutcome& outcome, const OneShotRequest&
 
 // The map of f with the groups of its minimal sum, in `format`.
 std::string MapIn(const forms::TruthFunction& f, TableFormat format) {
-  const std::vector<forms::Cube> sum = forms::MinimalSumForMap(f);
+  using forms::FormKind;
+  const forms::MinimalForm minimal = forms::MinimalFormOf(forms::BitsOf(f), FormKind::SumOfProducts, 1);
+  const std::vector<forms::Cube> sum = forms::DisplayOrder(minimal.Forms.front(), f.Count);
   switch (format) {
     case TableFormat::Text: return "\n" + forms::MapText(f, sum) + "\n";  // set apart as a table is
     case TableFormat::Markdown: return forms::MapMarkdown(f, sum);
@@ -158,7 +161,7 @@ class OneShotRun {
     }
     const bool falseAssertion = outcome.Kind == Verdict::False;
     if (outcome.Kind != Verdict::Table && !svg) ShowAndListLine(falseAssertion ? "false" : "true");
-    ListDocument(MapIn(forms::FunctionOf(e), request_.format));
+    ListDocument(MapIn(forms::FunctionOfLine(e), request_.format));
     return falseAssertion ? FalseAssertion : Answered;
   }
 

@@ -1,5 +1,7 @@
 #include "forms/karnaugh_map.h"
 
+#include "forms/form_text.h"
+
 namespace forms {
 
 namespace {
@@ -117,15 +119,7 @@ std::vector<Group> GroupsOf(const KarnaughMap& map, const std::vector<Cube>& pro
 }
 
 std::string ProductText(const Cube& product, std::string_view letters) {
-  std::string text;
-  const int count = int(letters.size());
-  for (int i = 0; i < count; ++i) {
-    const std::uint32_t bit = 1u << (count - 1 - i);
-    if ((product.Care & bit) == 0) continue;
-    text += letters[std::size_t(i)];
-    if ((product.Ones & bit) == 0) text += '\'';
-  }
-  return text.empty() ? "1" : text;
+  return FormText({product}, FormKind::SumOfProducts, letters);
 }
 
 }  // namespace forms

@@ -82,7 +82,7 @@ struct Group {
 Group GroupOf(const KarnaughMap& map, const Cube& product);
 std::vector<Group> GroupsOf(const KarnaughMap& map, const std::vector<Cube>& products);
 
-// A product in the expression language: a'bc, or 1 for the empty product.
+// A group's product as the minimal forms write it: a'bc, 1 for the empty one.
 std::string ProductText(const Cube& product, std::string_view letters);
 
 }  // namespace forms

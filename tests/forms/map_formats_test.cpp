@@ -243,7 +243,9 @@ TEST(MapSvg, EachGroupsColourOutlinesItsCellsAndWrapsRoundTheEdges) {
         EXPECT_EQ(Near(image.At(x, y), colour), p.drawn)
             << "group " << o.Group << " on map " << o.Map << " at " << x << "," << y;
         // and not beyond it, where the outline is cut off.
-        if (!p.drawn) EXPECT_FALSE(Near(image.At(p.x, p.y), colour)) << "group " << o.Group << " at " << p.x << "," << p.y;
+        if (!p.drawn) {
+          EXPECT_FALSE(Near(image.At(p.x, p.y), colour)) << "group " << o.Group << " at " << p.x << "," << p.y;
+        }
       }
     }
   }
