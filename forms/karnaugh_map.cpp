@@ -93,6 +93,11 @@ Cell CellOf(const KarnaughMap& map, std::uint32_t minterm) {
           PositionOn(ColumnAxis(map), minterm)};
 }
 
+char CellValue(const TruthFunction& f, std::uint32_t m) {
+  if (!f.DontCare.empty() && f.DontCare[m]) return '-';
+  return f.Values[m] ? '1' : '0';
+}
+
 std::string_view MapLetters(const KarnaughMap& map, std::string_view letters) {
   return letters.substr(0, std::size_t(map.MapBits));
 }

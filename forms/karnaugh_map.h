@@ -53,6 +53,9 @@ std::string AxisDigits(int bits, int i);
 std::uint32_t MintermAt(const KarnaughMap& map, const Cell& cell);
 Cell CellOf(const KarnaughMap& map, std::uint32_t minterm);
 
+// What cell m shows: '1', '0', or '-' for a don't-care.
+char CellValue(const TruthFunction& f, std::uint32_t m);
+
 // The letters of the variables that select the maps, name the rows and
 // name the columns. REQUIRES: letters.size() == map.Count.
 std::string_view MapLetters(const KarnaughMap& map, std::string_view letters);

@@ -19,11 +19,6 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return std::string(text).append(width - std::min(width, text.size()), ' ');
 }
 
-char ValueChar(const TruthFunction& f, std::uint32_t m) {
-  if (!f.DontCare.empty() && f.DontCare[m]) return '-';
-  return f.Values[m] ? '1' : '0';
-}
-
 // "ab\cd": the row letters, a backslash and the column letters; the column
 // letters alone where there are no rows to name.
 std::string CornerOf(const KarnaughMap& map, std::string_view letters, std::string_view backslash) {
@@ -62,7 +57,7 @@ std::vector<std::string> TextMapLines(const TruthFunction& f, const KarnaughMap&
   for (int i = 0; i < map.Rows(); ++i) {
     std::string line = PadLeft(RowLabel(map, i), corner.size());
     for (int j = 0; j < map.Columns(); ++j)
-      line += PadLeft(std::string(1, ValueChar(f, MintermAt(map, {k, i, j}))), field);
+      line += PadLeft(std::string(1, CellValue(f, MintermAt(map, {k, i, j}))), field);
     lines.push_back(line);
   }
   return lines;
@@ -135,7 +130,7 @@ std::string MarkdownRows(const TruthFunction& f, const KarnaughMap& map) {
     std::vector<std::string> cells;
     for (int k = 0; k < map.Maps(); ++k) {
       cells.push_back(RowLabel(map, i));
-      for (int j = 0; j < map.Columns(); ++j) cells.push_back(std::string(1, ValueChar(f, MintermAt(map, {k, i, j}))));
+      for (int j = 0; j < map.Columns(); ++j) cells.push_back(std::string(1, CellValue(f, MintermAt(map, {k, i, j}))));
     }
     text += TableLine(cells);
   }

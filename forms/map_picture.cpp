@@ -47,16 +47,11 @@ void AddAxes(MapPicture& picture, const KarnaughMap& map, const Box& frame) {
     picture.Texts.push_back({frame.X - LabelWidth / 2, frame.Y + i + 0.5, AxisDigits(map.RowBits, i)});
 }
 
-char ValueChar(const TruthFunction& f, std::uint32_t m) {
-  if (!f.DontCare.empty() && f.DontCare[m]) return '-';
-  return f.Values[m] ? '1' : '0';
-}
-
 void AddValues(MapPicture& picture, const TruthFunction& f, const KarnaughMap& map, int k) {
   for (int i = 0; i < map.Rows(); ++i)
     for (int j = 0; j < map.Columns(); ++j) {
       const Box cell = CellBox(map, {k, i, j});
-      const char value = ValueChar(f, MintermAt(map, {k, i, j}));
+      const char value = CellValue(f, MintermAt(map, {k, i, j}));
       picture.Texts.push_back({cell.X + 0.5, cell.Y + 0.5, std::string(1, value)});
     }
 }

@@ -28,7 +28,7 @@ enum class TextKind : std::uint8_t {
   Formula,   // variables, products and map labels, as a formula
 };
 
-enum class Anchor : std::uint8_t { Start, Middle, End };
+enum class Anchor : std::uint8_t { Start, Middle };
 
 struct Text {
   double X = 0, Y = 0;  // Y is the middle of the text's height

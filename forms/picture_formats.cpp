@@ -67,7 +67,6 @@ std::string_view SvgAnchor(Anchor a) {
   switch (a) {
     case Anchor::Start: return "start";
     case Anchor::Middle: return "middle";
-    case Anchor::End: return "end";
   }
   return "middle";
 }
@@ -111,7 +110,6 @@ std::string_view TikzAnchor(Anchor a) {
   switch (a) {
     case Anchor::Start: return "anchor=west";
     case Anchor::Middle: return "anchor=center";
-    case Anchor::End: return "anchor=east";
   }
   return "anchor=center";
 }

@@ -207,7 +207,10 @@ std::vector<SidePoint> SidePoints(const forms::Outline& o, const forms::Box& cli
   };
 }
 
-TEST(MapSvg, RsvgConvertDrawsItAtItsSize) {
+// Drawn at its size on white; each group's colour stands on every side of
+// its outline that lies inside its map, and not where a side runs on across
+// the edge.
+TEST(MapSvg, RsvgConvertDrawsEachGroupsOutlineWrappingRoundTheEdges) {
   ScratchDirectory dir;
   for (const MapCase& c : Cases()) {
     SCOPED_TRACE(c.name);
@@ -215,20 +218,8 @@ TEST(MapSvg, RsvgConvertDrawsItAtItsSize) {
     const Image image = Rendered(dir, forms::MapSvg(c.f, c.sum));
     EXPECT_EQ(image.width, int(std::lround(picture.Width * forms::SvgCellPixels)));
     EXPECT_EQ(image.height, int(std::lround(picture.Height * forms::SvgCellPixels)));
-    if (image.width == 0) continue;
-    EXPECT_EQ(image.At(0, 0), (forms::Rgb{255, 255, 255}));
-  }
-}
-
-// Each group's colour stands on every side of its outline that lies inside
-// its map, and not where a side runs on across the edge.
-TEST(MapSvg, EachGroupsColourOutlinesItsCellsAndWrapsRoundTheEdges) {
-  ScratchDirectory dir;
-  for (const MapCase& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const forms::MapPicture picture = forms::DrawMap(c.f, c.sum);
-    const Image image = Rendered(dir, forms::MapSvg(c.f, c.sum));
     ASSERT_GT(image.width, 0);
+    EXPECT_EQ(image.At(0, 0), (forms::Rgb{255, 255, 255}));
     for (const forms::Outline& o : picture.Outlines) {
       const forms::Rgb colour = forms::GroupColour(o.Group);
       if (o.Map < 0) {
