@@ -21,7 +21,7 @@ namespace forms {
 
 // The size of a cell in the pictures.
 constexpr double SvgCellPixels = 40;
-constexpr double TikzCellCentimetres = 0.8;
+constexpr double TikzCellCentimetres = 0.6;
 
 // The map as the listing's text, its lines at most 80 columns wide.
 std::string MapText(const TruthFunction& f, const std::vector<Cube>& sum);

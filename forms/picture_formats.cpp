@@ -159,7 +159,7 @@ std::string MapSvg(const TruthFunction& f, const std::vector<Cube>& sum) {
 std::string MapLatex(const TruthFunction& f, const std::vector<Cube>& sum) {
   const MapPicture picture = DrawMap(f, sum);
   const std::string unit = Number(TikzCellCentimetres) + "cm";
-  std::string text = "\\begin{tikzpicture}[x=" + unit + ", y=-" + unit + "]\n" + TikzColours(picture) +
+  std::string text = "\\begin{tikzpicture}[x=" + unit + ", y=-" + unit + ", font=\\small]\n" + TikzColours(picture) +
                      "\\path[use as bounding box] " + TikzRectangle({0, 0, picture.Width, picture.Height}) + ";\n";
   for (const Stroke& s : picture.Strokes)
     text += "\\draw[gray!80!black] " + TikzPoint(s.X1, s.Y1) + " -- " + TikzPoint(s.X2, s.Y2) + ";\n";
