@@ -164,4 +164,10 @@ TEST(KarnaughMap, AGroupsPiecesHoldExactlyItsCellsOnce) {
   }
 }
 
+TEST(KarnaughMap, AGroupsProductIsWrittenAsItIsTyped) {
+  EXPECT_EQ(forms::ProductText(CubeOf("-0-1"), "abcd"), "b'd");
+  EXPECT_EQ(forms::ProductText(CubeOf("10"), "pq"), "pq'");
+  EXPECT_EQ(forms::ProductText(CubeOf("---"), "abc"), "1");
+}
+
 }  // namespace
