@@ -62,6 +62,7 @@ Outcome Render(EvalContext& e, const LineOutcome& outcome, const OneShotRequest&
 std::string MapIn(const forms::TruthFunction& f, TableFormat format) {
   using forms::FormKind;
   const forms::MinimalForm minimal = forms::MinimalFormOf(forms::BitsOf(f), FormKind::SumOfProducts, 1);
+  // Exact, and never too large to give, for the 64 assignments of 6 variables.
   const std::vector<forms::Cube> sum = forms::DisplayOrder(minimal.Forms.front(), f.Count);
   switch (format) {
     case TableFormat::Text: return "\n" + forms::MapText(f, sum) + "\n";  // set apart as a table is
