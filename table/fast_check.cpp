@@ -13,6 +13,14 @@
 #include "expr/parser.h"
 #include "expr/postfix.h"
 
+// The x86 vector extensions a function is compiled for; other targets
+// (WebAssembly) lay the wide vectors out in their own registers.
+#if defined(__x86_64__)
+#define TARGET_FEATURES(features) [[gnu::target(features)]]
+#else
+#define TARGET_FEATURES(features)
+#endif
+
 // ---------------------------------------------------------------------------
 // Compiling the postfix program
 
@@ -418,15 +426,15 @@ using RangeCheck = bool (*)(const CompiledLine&, std::uint64_t, std::uint64_t, s
 bool AllTrueBits64(const CompiledLine& line, std::uint64_t first, std::uint64_t end, std::atomic<bool>* stop) {
   return AllTrueOn<std::uint64_t>(line, first, end, stop);
 }
-[[gnu::target("avx2")]] bool AllTrueBits256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+TARGET_FEATURES("avx2") bool AllTrueBits256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
                                             std::atomic<bool>* stop) {
   return AllTrueOn<V256>(line, first, end, stop);
 }
-[[gnu::target("avx512f")]] bool AllTrueBits512(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+TARGET_FEATURES("avx512f") bool AllTrueBits512(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
                                                std::atomic<bool>* stop) {
   return AllTrueOn<V512>(line, first, end, stop);
 }
-[[gnu::target("avx2")]] bool AllTrueBits512On256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
+TARGET_FEATURES("avx2") bool AllTrueBits512On256(const CompiledLine& line, std::uint64_t first, std::uint64_t end,
                                                  std::atomic<bool>* stop) {
   return AllTrueOn<V512>(line, first, end, stop);
 }
@@ -465,19 +473,20 @@ int UsableCores() {
 }
 
 std::vector<std::uint64_t> ValuesBits64(const CompiledLine& line) { return ValuesOn<std::uint64_t>(line); }
-[[gnu::target("avx2")]] std::vector<std::uint64_t> ValuesBits256(const CompiledLine& line) {
+TARGET_FEATURES("avx2") std::vector<std::uint64_t> ValuesBits256(const CompiledLine& line) {
   return ValuesOn<V256>(line);
 }
-[[gnu::target("avx512f")]] std::vector<std::uint64_t> ValuesBits512(const CompiledLine& line) {
+TARGET_FEATURES("avx512f") std::vector<std::uint64_t> ValuesBits512(const CompiledLine& line) {
   return ValuesOn<V512>(line);
 }
-[[gnu::target("avx2")]] std::vector<std::uint64_t> ValuesBits512On256(const CompiledLine& line) {
+TARGET_FEATURES("avx2") std::vector<std::uint64_t> ValuesBits512On256(const CompiledLine& line) {
   return ValuesOn<V512>(line);
 }
 
 }  // namespace
 
 bool WidthSupported(VectorWidth width) {
+#if defined(__x86_64__)
   __builtin_cpu_init();  // in case this runs before the library's own constructors
   switch (width) {
     case VectorWidth::Bits64: return true;
@@ -486,6 +495,12 @@ bool WidthSupported(VectorWidth width) {
     case VectorWidth::Bits512On256: return __builtin_cpu_supports("avx2");
   }
   return false;
+#else
+  // Elsewhere the wide vectors are compiled for the target itself (in
+  // WebAssembly its 128-bit lanes), so every width runs.
+  (void)width;
+  return true;
+#endif
 }
 
 VectorWidth WidestSupported() {
