@@ -67,3 +67,18 @@ std::string FileSystemName(std::string_view codes) {
 }
 
 }  // namespace console
+
+namespace console {
+
+std::string DecodeOutsideLine(std::string_view bytes) {
+  static const bool utf8 = LocaleIsUtf8();
+  CharacterDecoder decoder(utf8);
+  std::string codes;
+  for (const char byte : bytes) decoder.Feed(static_cast<unsigned char>(byte), codes);
+  decoder.Flush(codes);
+  for (char& code : codes)
+    if (ReplacedByStandIn(static_cast<unsigned char>(code))) code = static_cast<char>(kStandIn);
+  return codes;
+}
+
+}  // namespace console
