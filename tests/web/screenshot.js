@@ -1,0 +1,28 @@
+// Takes the README's picture of the page: a table opened from a link.
+//   node screenshot.js PAGE_DIR OUT.png
+"use strict";
+
+const harness = require("./page_harness.js");
+
+const [pageDir, out] = process.argv.slice(2);
+const Line = "a(b+c)>d@e'f";
+
+async function main() {
+  const {server, url} = await harness.servePage(pageDir);
+  const browser = await harness.launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 880, height: 560});
+    await page.goto(url + "#e=" + encodeURIComponent(Line));
+    await page.waitForFunction(() => /\nS : $/.test(talixPage.screenText().trimEnd() + " "), {polling: "mutation"});
+    await page.screenshot({path: out});
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch(e => {
+  console.error(e);
+  process.exitCode = 1;
+});
