@@ -22,7 +22,8 @@ using expected::Lines;
 // opened with #e= and this expression. Screen: the whole screen to wait
 // for. Exit: the exit code the page must show. Download: a listing file the
 // page must offer, by name, with these bytes. TerminalListing: the same
-// file as the terminal build writes it for the case's keys.
+// file as the terminal build writes it for the case's keys. Bells: how many
+// bells have rung so far. Again: the page's button that starts anew.
 struct Step {
   const char* kind;
   std::string text;  // Latin-1 codes, or UTF-8 where `utf8`
@@ -39,6 +40,8 @@ Step Keys(std::string text) { return {"keys", std::move(text)}; }
 Step Press(std::string key) { return {"press", std::move(key)}; }
 Step Send(std::string utf8) { return {"send", std::move(utf8), {}, true}; }
 Step Exit(int code) { return {"exit", std::to_string(code)}; }
+Step Bells(int count) { return {"bells", std::to_string(count)}; }
+const Step Again{"again", ""};
 
 // The screen that `transcript` (everything the program wrote since its
 // start) leaves, as the page shows it: 25 lines without trailing blanks.
@@ -69,9 +72,11 @@ std::vector<Case> Cases() {
   const std::string tableOfAC = Lines({"", "ac|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
   const std::string listedA = expected::Menu("broken.lst") + "E\r\nS : a\r\n";
   return {
-      {"MainMenu", {Screen(expected::Menu()), Keys("x"), Exit(0)}},
+      {"MainMenuAndStartingAgain",
+       {Screen(expected::Menu()), Keys("x"), Exit(0), Again, Screen(expected::Menu()), Keys("x"), Exit(0)}},
       {"HelpScreenAndCtrlCBack",
-       {Keys("h"), Screen(expected::Menu() + "H\r\n" + expected::HelpScreen()), Press("Control+C"),
+       {Keys("q1"), Press("Escape"), Keys("h"), Screen(expected::Menu() + "H\r\n" + expected::HelpScreen()),
+        Bells(3), Press("Control+C"),
         Screen(expected::Menu()), Keys("x"), Exit(0)}},
       {"PagedTableEndsAtCtrlC",
        {Keys("e" + parity + "\n"), Screen(afterParity), Press("Enter"),
@@ -83,7 +88,7 @@ std::vector<Case> Cases() {
                Lines({"false", "", "ab|S", "--+-", "00|1", "01|1", "10|1", "11|0", ""}) + "S : ")}},
       {"ErrorWithItsCaret",
        {Keys("eab+\na+(b\n"),
-        Screen(Prompted("ab+\r\n") + Report(6, 2) + "S : a+(b\r\n" + Report(7, 1) + "S : ")}},
+        Screen(Prompted("ab+\r\n") + Report(6, 2) + "S : a+(b\r\n" + Report(7, 1) + "S : "), Bells(2)}},
       {"LineEditingAndHistory",
        {Keys("ea+x"), Press("Backspace"), Keys("b"), Press("Home"), Keys("("), Press("End"), Keys(")"),
         Press("ArrowLeft"), Press("ArrowLeft"), Press("Delete"), Keys("c"), Press("Enter"), Press("ArrowUp"),

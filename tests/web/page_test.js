@@ -41,6 +41,8 @@ async function runStep(page, step, context) {
       const ending = await page.$eval("#ending", shown => shown.textContent);
       return assert.equal(ending, `TALIX has ended with exit code ${code}.`);
     }
+    case "bells": return assert.equal(await page.evaluate(() => talixPage.bellsRung()), Number(step.text), "bells");
+    case "again": return page.click("#again");
     case "download": {
       const bytes = await context.downloads.bytesOf(step.name);
       return assert.equal(bytes.toString("latin1"), step.text, `the download ${step.name}`);

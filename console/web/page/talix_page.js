@@ -154,8 +154,12 @@ const talixPage = (() => {
 
   // The keys the text field would not turn into characters; the others
   // come through its input events, dead keys and input methods included.
+  // A key pressed elsewhere in the page gives the field its focus first, so
+  // that the character lands there.
   function onKeyDown(event) {
     if (!running || event.isComposing || event.metaKey) return;
+    if (event.ctrlKey && event.code === "KeyC" && selectionInScreen()) return;  // the copy of a selection
+    if (document.activeElement !== field) field.focus();
     timings.keyDown = performance.now();
     if (isBreak(event)) {
       event.preventDefault();
@@ -169,7 +173,6 @@ const talixPage = (() => {
       event.preventDefault();
       deliver(0, ExtendedKeys[event.key]);
     } else if (event.ctrlKey) {
-      if (event.code === "KeyC" && selectionInScreen()) return;  // the copy of a selection
       const code = controlCode(event);
       if (code === null) return;
       event.preventDefault();
@@ -185,7 +188,17 @@ const talixPage = (() => {
     typeText(text);
   }
 
-  field.addEventListener("keydown", onKeyDown);
+  // On-screen keyboards may give Enter and Backspace as edits of the field
+  // alone, without a key of their own.
+  const EditsAsKeys = {insertLineBreak: 13, insertParagraph: 13, deleteContentBackward: 8};
+  function onBeforeInput(event) {
+    if (!running || !(event.inputType in EditsAsKeys)) return;
+    event.preventDefault();
+    deliver(EditsAsKeys[event.inputType]);
+  }
+
+  document.addEventListener("keydown", onKeyDown);
+  field.addEventListener("beforeinput", onBeforeInput);
   field.addEventListener("compositionstart", () => { composing = true; });
   field.addEventListener("compositionend", () => { composing = false; takeTypedText(); });
   field.addEventListener("input", takeTypedText);
@@ -196,7 +209,9 @@ const talixPage = (() => {
   // ---- The bell -----------------------------------------------------------
 
   let audio = null;
+  let bellsRung = 0;
   function bell() {
+    ++bellsRung;
     try {
       audio ??= new AudioContext();
       const tone = audio.createOscillator(), level = audio.createGain();
@@ -242,12 +257,15 @@ const talixPage = (() => {
   let report = "";
   let ended = null;  // the exit code, once the run has ended
 
+  // `code` is null when the program broke down inside (a failed assertion
+  // of the run-time, memory exhausted); `report` then says how.
   function showEnd(code) {
     if (!running) return;
     running = false;
     ended = code;
     screen.classList.add("ended");
-    document.getElementById("ending").textContent = `TALIX has ended with exit code ${code}.`;
+    document.getElementById("ending").textContent =
+        code === null ? "TALIX has stopped." : `TALIX has ended with exit code ${code}.`;
     document.getElementById("report").textContent = report;
     document.getElementById("ended").hidden = false;
     document.getElementById("again").focus();
@@ -283,7 +301,7 @@ const talixPage = (() => {
       talixPage: api,
       preRun: [module => watchClosedFiles(module.FS)],
       onExit: showEnd,
-      onAbort: what => { report ||= String(what); showEnd("none (aborted)"); },
+      onAbort: what => { report ||= String(what); showEnd(null); },
       print: () => {},
       printErr: () => {},
     });
@@ -294,6 +312,7 @@ const talixPage = (() => {
   const api = {
     paint, nextKey, bell,
     breakPending: () => broken,
+    bellsRung: () => bellsRung,
     report: bytes => { report = String.fromCharCode(...bytes); },
     // For tests and benchmarks: what the page shows and how it went.
     screenText,
