@@ -97,31 +97,19 @@ async function enterToAnswer(page, line) {
   return times;
 }
 
-async function main() {
-  const {server, url} = await harness.servePage(pageDir);
-  const browser = await harness.launchBrowser();
-  try {
-    console.log(`TALIX in headless Chromium ${await browser.version()}, served from 127.0.0.1`);
-    console.log(sizes());
-    console.log(`first frame from navigation start: ${summary(await firstFrames(browser, url))}`);
-    const page = await browser.newPage();
-    await page.goto(url);
-    await menuShown(page);
-    await page.keyboard.type("e");
-    console.log(`keydown to redraw: ${summary(await keyToRedraw(page))}`);
-    for (const [name, line] of Object.entries(benchmarkLines(linesHeader))) {
-      if (line.length > TypedLineMax)
-        console.log(`Enter to the answer, ${name}: not typed, ${line.length} characters (a typed line holds ${TypedLineMax})`);
-      else
-        console.log(`Enter to the answer, ${name}: ${summary(await enterToAnswer(page, line))}`);
-    }
-  } finally {
-    await browser.close();
-    server.close();
+harness.withBrowser(pageDir, async (browser, url) => {
+  console.log(`TALIX in headless Chromium ${await browser.version()}, served from 127.0.0.1`);
+  console.log(sizes());
+  console.log(`first frame from navigation start: ${summary(await firstFrames(browser, url))}`);
+  const page = await browser.newPage();
+  await page.goto(url);
+  await menuShown(page);
+  await page.keyboard.type("e");
+  console.log(`keydown to redraw: ${summary(await keyToRedraw(page))}`);
+  for (const [name, line] of Object.entries(benchmarkLines(linesHeader))) {
+    if (line.length > TypedLineMax)
+      console.log(`Enter to the answer, ${name}: not typed, ${line.length} characters (a typed line holds ${TypedLineMax})`);
+    else
+      console.log(`Enter to the answer, ${name}: ${summary(await enterToAnswer(page, line))}`);
   }
-}
-
-main().catch(e => {
-  console.error(e);
-  process.exitCode = 1;
 });

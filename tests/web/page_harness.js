@@ -53,7 +53,9 @@ async function launchBrowser() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "talix-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-                "--autoplay-policy=no-user-gesture-required"];
+                "--autoplay-policy=no-user-gesture-required",
+                // Containers give /dev/shm a few megabytes: Chromium keeps its shared memory in /tmp.
+                "--disable-dev-shm-usage"];
   // Chromium's sandbox refuses to run as root; nowhere else is it given up.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({executablePath: chromiumPath(), ignoreDefaultArgs: true, pipe: true, args});
@@ -127,4 +129,25 @@ async function typeKeys(page, keys) {
   }
 }
 
-module.exports = {servePage, launchBrowser, collectDownloads, screenText, waitForScreen, press, typeKeys};
+// Serves the page, starts a browser, runs body(browser, url) and closes
+// both; a failure is printed and makes the exit status 1.
+async function withBrowser(pageDir, body) {
+  try {
+    const {server, url} = await servePage(pageDir);
+    try {
+      const browser = await launchBrowser();
+      try {
+        await body(browser, url);
+      } finally {
+        await browser.close();
+      }
+    } finally {
+      server.close();
+    }
+  } catch (e) {
+    console.error(e);
+    process.exitCode = 1;
+  }
+}
+
+module.exports = {servePage, launchBrowser, withBrowser, collectDownloads, screenText, waitForScreen, press, typeKeys};

@@ -70,12 +70,10 @@ async function runCase(browser, url, downloads, steps) {
   }
 }
 
-async function main() {
+harness.withBrowser(pageDir, async (browser, url) => {
   const cases = JSON.parse(execFileSync(casesProgram, {encoding: "utf8"}));
   const names = only.length > 0 ? only : Object.keys(cases);
   const downloadDir = fs.mkdtempSync(path.join(os.tmpdir(), "talix-web-downloads-"));
-  const {server, url} = await harness.servePage(pageDir);
-  const browser = await harness.launchBrowser();
   let failed = 0;
   try {
     const downloads = await harness.collectDownloads(browser, downloadDir);
@@ -90,15 +88,8 @@ async function main() {
       }
     }
   } finally {
-    await browser.close();
-    server.close();
     fs.rmSync(downloadDir, {recursive: true, force: true});
   }
   console.log(`${names.length - failed} of ${names.length} cases passed`);
-  process.exitCode = failed === 0 ? 0 : 1;
-}
-
-main().catch(e => {
-  console.error(e);
-  process.exitCode = 1;
+  if (failed > 0) process.exitCode = 1;
 });

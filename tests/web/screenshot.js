@@ -7,22 +7,10 @@ const harness = require("./page_harness.js");
 const [pageDir, out] = process.argv.slice(2);
 const Line = "a(b+c)>d@e'f";
 
-async function main() {
-  const {server, url} = await harness.servePage(pageDir);
-  const browser = await harness.launchBrowser();
-  try {
-    const page = await browser.newPage();
-    await page.setViewport({width: 880, height: 560});
-    await page.goto(url + "#e=" + encodeURIComponent(Line));
-    await page.waitForFunction(() => /\nS : $/.test(talixPage.screenText().trimEnd() + " "), {polling: "mutation"});
-    await page.screenshot({path: out});
-  } finally {
-    await browser.close();
-    server.close();
-  }
-}
-
-main().catch(e => {
-  console.error(e);
-  process.exitCode = 1;
+harness.withBrowser(pageDir, async (browser, url) => {
+  const page = await browser.newPage();
+  await page.setViewport({width: 880, height: 560});
+  await page.goto(url + "#e=" + encodeURIComponent(Line));
+  await page.waitForFunction(() => /\nS : $/.test(talixPage.screenText().trimEnd() + " "), {polling: "mutation"});
+  await page.screenshot({path: out});
 });
