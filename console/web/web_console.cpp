@@ -31,8 +31,8 @@ bool shuttingDown = false;
 Clock::time_point lastPaint;
 
 // The page's side, in console/web/page/talix_page.js.
-EM_JS(void, PaintPage, (const char* cells, int cursorRow, int cursorColumn), {
-  Module.talixPage.paint(HEAPU8.subarray(cells, cells + 2000), cursorRow, cursorColumn);
+EM_JS(void, PaintPage, (const char* cells, int length, int cursorRow, int cursorColumn), {
+  Module.talixPage.paint(HEAPU8.subarray(cells, cells + length), cursorRow, cursorColumn);
 });
 EM_ASYNC_JS(int, NextKeyFromPage, (), { return await Module.talixPage.nextKey(); });
 EM_ASYNC_JS(void, YieldToPage, (), { await new Promise(resume => setTimeout(resume, 0)); });
@@ -47,7 +47,8 @@ void Paint() {
   std::string cells;
   cells.reserve(ScreenModel::Columns * ScreenModel::ScreenLines);
   for (int i = screen.FirstScreenLine(); i < screen.LineCount(); ++i) cells += screen.Line(i);
-  PaintPage(cells.data(), screen.CursorLine() - screen.FirstScreenLine(), screen.CursorColumn());
+  PaintPage(cells.data(), static_cast<int>(cells.size()), screen.CursorLine() - screen.FirstScreenLine(),
+            screen.CursorColumn());
   lastPaint = Clock::now();
 }
 

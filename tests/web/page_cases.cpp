@@ -18,7 +18,9 @@ using expected::Lines;
 
 // One step of a case. Keys: typed as they stand, "\n" being Enter. Press: a
 // key by its name in the page (ArrowUp, Control+C). Send: text that arrives
-// through the text field alone, as from an input method. Link: the page is
+// through the text field alone, as from an on-screen keyboard. Compose: an
+// input method's composition, shown as `name` and committed as the text,
+// as a dead key and the key after it compose a character. Link: the page is
 // opened with #e= and this expression. Screen: the whole screen to wait
 // for. Exit: the exit code the page must show. Download: a listing file the
 // page must offer, by name, with these bytes. TerminalListing: the same
@@ -39,6 +41,7 @@ struct Case {
 Step Keys(std::string text) { return {"keys", std::move(text)}; }
 Step Press(std::string key) { return {"press", std::move(key)}; }
 Step Send(std::string utf8) { return {"send", std::move(utf8), {}, true}; }
+Step Compose(std::string shown, std::string committed) { return {"compose", std::move(committed), std::move(shown), true}; }
 Step Exit(int code) { return {"exit", std::to_string(code)}; }
 Step Bells(int count) { return {"bells", std::to_string(count)}; }
 const Step Again{"again", ""};
@@ -97,6 +100,10 @@ std::vector<Case> Cases() {
       {"BeyondLatin1IsTheStandIn",
        {Keys("ea"), Send("\u20ac"), Keys("b\na"), Send("\u00e9"), Keys("\n"),
         Screen(Prompted("a\xa4" "b\r\n") + Report(5, 7) + "S : a\xe9\r\n" + Report(5, 7) + "S : ")}},
+      {"ComposedCharacters",
+       {Keys("ea"), Compose("`", "`"), Keys("\na"), Compose("^", "\u00ea"), Compose("\u3042", "\u3042"), Keys("\n"),
+        Screen(Prompted("a`\r\n") + Lines({"", "a|S", "-+-", "0|1", "1|0", ""}) + "S : a\xea\xa4\r\n" +
+               Report(5, 7) + "S : ")}},
       {"BreakClosesTheListingAndEndsWith255",
        {Keys("lfbroken.lst\nea\n"), Screen(listedA + tableOfA + "S : "),
         Press("Control+Backslash"), Exit(255), {"download", "S : a\r\n" + tableOfA, "broken.lst"}}},

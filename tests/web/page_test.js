@@ -28,11 +28,24 @@ function terminalListing(keys, name) {
   }
 }
 
+// An input method's composition through the DevTools protocol: `shown`
+// while composing, then `committed`.
+async function compose(page, shown, committed) {
+  const session = await page.createCDPSession();
+  try {
+    await session.send("Input.imeSetComposition", {text: shown, selectionStart: shown.length, selectionEnd: shown.length});
+    await session.send("Input.insertText", {text: committed});
+  } finally {
+    await session.detach();
+  }
+}
+
 async function runStep(page, step, context) {
   switch (step.kind) {
     case "keys": context.keys += step.text; return harness.typeKeys(page, step.text);
     case "press": return harness.press(page, step.text);
     case "send": return page.keyboard.sendCharacter(step.text);
+    case "compose": return compose(page, step.name, step.text);
     case "link": return page.goto(context.url + "#e=" + encodeURIComponent(step.text));
     case "screen": return harness.waitForScreen(page, step.text);
     case "exit": {
