@@ -108,7 +108,8 @@ harness.withBrowser(pageDir, async (browser, url) => {
   console.log(`keydown to redraw: ${summary(await keyToRedraw(page))}`);
   for (const [name, line] of Object.entries(benchmarkLines(linesHeader))) {
     if (line.length > TypedLineMax)
-      console.log(`Enter to the answer, ${name}: not typed, ${line.length} characters (a typed line holds ${TypedLineMax})`);
+      console.log(`Enter to the answer, ${name}: not typed, ${line.length} characters ` +
+                  `(a typed line holds ${TypedLineMax})`);
     else
       console.log(`Enter to the answer, ${name}: ${summary(await enterToAnswer(page, line))}`);
   }

@@ -25,7 +25,8 @@ using expected::Lines;
 // for. Exit: the exit code the page must show. Download: a listing file the
 // page must offer, by name, with these bytes. TerminalListing: the same
 // file as the terminal build writes it for the case's keys. Bells: how many
-// bells have rung so far. Again: the page's button that starts anew.
+// bells have rung so far. Spoken: what the live region for screen readers
+// says now. Again: the page's button that starts anew.
 struct Step {
   const char* kind;
   std::string text;  // Latin-1 codes, or UTF-8 where `utf8`
@@ -41,10 +42,17 @@ struct Case {
 Step Keys(std::string text) { return {"keys", std::move(text)}; }
 Step Press(std::string key) { return {"press", std::move(key)}; }
 Step Send(std::string utf8) { return {"send", std::move(utf8), {}, true}; }
-Step Compose(std::string shown, std::string committed) { return {"compose", std::move(committed), std::move(shown), true}; }
+Step Compose(std::string shown, std::string committed) {
+  return {"compose", std::move(committed), std::move(shown), true};
+}
 Step Exit(int code) { return {"exit", std::to_string(code)}; }
 Step Bells(int count) { return {"bells", std::to_string(count)}; }
+Step Spoken(std::string_view lines) { return {"spoken", std::string(lines)}; }
 const Step Again{"again", ""};
+
+std::string WithoutTrailingBlanks(std::string_view text) {
+  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+}
 
 // The screen that `transcript` (everything the program wrote since its
 // start) leaves, as the page shows it: 25 lines without trailing blanks.
@@ -52,11 +60,8 @@ Step Screen(std::string_view transcript) {
   console::ScreenModel model;
   model.Write(transcript);
   std::string screen;
-  for (int i = model.FirstScreenLine(); i < model.LineCount(); ++i) {
-    std::string shown = console::ShownText(model.Line(i));
-    shown.erase(shown.find_last_not_of(' ') + 1);
-    (screen += shown) += '\n';
-  }
+  for (int i = model.FirstScreenLine(); i < model.LineCount(); ++i)
+    (screen += WithoutTrailingBlanks(console::ShownText(model.Line(i)))) += '\n';
   return {"screen", screen, {}, true};
 }
 
@@ -72,6 +77,9 @@ std::vector<Case> Cases() {
   const std::string tautology = Alphabet + "+(" + Alphabet + ")'?";
   const std::string afterParity = Prompted(parity + "\r\n") + expected::ParityPage(0) + Pause;
   const std::string tableOfA = Lines({"", "a|S", "-+-", "0|0", "1|1", ""});
+  // The lines the error report changed, without their trailing blanks; the
+  // echo of typing alone says nothing.
+  const std::string whatChanged = "       ^\n" + WithoutTrailingBlanks(expected::Messages[1]) + "\nS :";
   const std::string tableOfAC = Lines({"", "ac|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
   const std::string listedA = expected::Menu("broken.lst") + "E\r\nS : a\r\n";
   return {
@@ -91,7 +99,9 @@ std::vector<Case> Cases() {
                Lines({"false", "", "ab|S", "--+-", "00|1", "01|1", "10|1", "11|0", ""}) + "S : ")}},
       {"ErrorWithItsCaret",
        {Keys("eab+\na+(b\n"),
-        Screen(Prompted("ab+\r\n") + Report(6, 2) + "S : a+(b\r\n" + Report(7, 1) + "S : "), Bells(2)}},
+        Screen(Prompted("ab+\r\n") + Report(6, 2) + "S : a+(b\r\n" + Report(7, 1) + "S : "), Bells(2),
+        Spoken(whatChanged), Keys("a"),
+        Screen(Prompted("ab+\r\n") + Report(6, 2) + "S : a+(b\r\n" + Report(7, 1) + "S : a"), Spoken(whatChanged)}},
       {"LineEditingAndHistory",
        {Keys("ea+x"), Press("Backspace"), Keys("b"), Press("Home"), Keys("("), Press("End"), Keys(")"),
         Press("ArrowLeft"), Press("ArrowLeft"), Press("Delete"), Keys("c"), Press("Enter"), Press("ArrowUp"),
@@ -114,7 +124,8 @@ std::vector<Case> Cases() {
       {"LinkOpensWithAnExpression",
        {{"link", "A + B"}, Screen(Prompted("A + B\r\n") + expected::TableOfAPlusB + "S : ")}},
       {"ListingAsTheTerminalWritesIt",
-       {Keys("lfout.lst\nea+b\na?\na\xe9+\na+(b\n" + parity + "\n\n\x03\nlox"), Exit(0), {"terminalListing", "", "out.lst"}}},
+       {Keys("lfout.lst\nea+b\na?\na\xe9+\na+(b\n" + parity + "\n\n\x03\nlox"), Exit(0),
+        {"terminalListing", "", "out.lst"}}},
   };
 }
 

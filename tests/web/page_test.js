@@ -33,7 +33,8 @@ function terminalListing(keys, name) {
 async function compose(page, shown, committed) {
   const session = await page.createCDPSession();
   try {
-    await session.send("Input.imeSetComposition", {text: shown, selectionStart: shown.length, selectionEnd: shown.length});
+    const end = shown.length;
+    await session.send("Input.imeSetComposition", {text: shown, selectionStart: end, selectionEnd: end});
     await session.send("Input.insertText", {text: committed});
   } finally {
     await session.detach();
@@ -55,6 +56,7 @@ async function runStep(page, step, context) {
       return assert.equal(ending, `TALIX has ended with exit code ${code}.`);
     }
     case "bells": return assert.equal(await page.evaluate(() => talixPage.bellsRung()), Number(step.text), "bells");
+    case "spoken": return assert.equal(await page.$eval("#spoken", said => said.textContent), step.text, "spoken");
     case "again": return page.click("#again");
     case "download": {
       const bytes = await context.downloads.bytesOf(step.name);

@@ -47,19 +47,23 @@ const talixPage = (() => {
     line.replaceChildren(text.slice(0, column), cursor, text.slice(column + 1));
   }
 
-  // Redraws the lines that changed, and says them in the live region.
+  // Redraws the lines that changed, and says them in the live region, but
+  // for the echo of typing: the cursor's line alone.
   function paint(cells, row, column) {
     const changed = [];
+    let others = false;
     for (let i = 0; i < Lines; ++i) {
       const text = lineText(cells, i);
-      const cursorMoved = (i === row) !== (i === cursorRow) || i === row;
-      if (text === shownLines[i] && !cursorMoved) continue;
-      if (text !== shownLines[i] && text.trim() !== "") changed.push(text.trimEnd());
+      if (text === shownLines[i] && i !== row && i !== cursorRow) continue;
+      if (text !== shownLines[i] && text.trim() !== "") {
+        changed.push(text.trimEnd());
+        others ||= i !== row;
+      }
       shownLines[i] = text;
       showLine(i, text, i === row ? column : -1);
     }
     cursorRow = row;
-    if (changed.length > 0) spoken.textContent = changed.join("\n");
+    if (others) spoken.textContent = changed.join("\n");
     timings.lastPaint = performance.now();
     if (timings.firstFrame === null) requestAnimationFrame(() => { timings.firstFrame = performance.now(); });
   }
