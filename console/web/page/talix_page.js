@@ -26,12 +26,13 @@ const talixPage = (() => {
   const timings = {firstFrame: null, lastPaint: null};
 
   const isPrintable = code => (code >= 32 && code <= 126) || code >= 160;
+  // What a cell shows for each code: itself, or a blank for a control code.
+  const Shown = Uint16Array.from({length: 256}, (_, code) => isPrintable(code) ? code : 32);
+  const lineCodes = new Uint16Array(Columns);
 
   function lineText(cells, row) {
-    let text = "";
-    for (let i = row * Columns; i < (row + 1) * Columns; ++i)
-      text += isPrintable(cells[i]) ? String.fromCharCode(cells[i]) : " ";
-    return text;
+    for (let i = 0; i < Columns; ++i) lineCodes[i] = Shown[cells[row * Columns + i]];
+    return String.fromCharCode.apply(null, lineCodes);
   }
 
   function showLine(row, text, cursorColumn) {
