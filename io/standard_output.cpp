@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -17,7 +18,7 @@ class StandardOutputText final : public ListingSink {
  public:
   IoStatus Write(std::string_view text) override {
     if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-      Append(console::EncodeForTerminal(text, utf8_));
+      Append(console::EncodeForTerminal(text, Utf8()));
     else
       Append(text);
     return buffer_.size() >= BlockSize ? WriteOut() : IoStatus{};
@@ -60,7 +61,13 @@ class StandardOutputText final : public ListingSink {
     return status;
   }
 
-  const bool utf8_ = console::LocaleIsUtf8();
+  // The locale, asked at the first code that needs it.
+  bool Utf8() {
+    if (!utf8_) utf8_ = console::LocaleIsUtf8();
+    return *utf8_;
+  }
+
+  std::optional<bool> utf8_;
   std::string buffer_;
   bool carriageReturn_ = false;  // a 13 held back: it goes if no 10 follows
 };
