@@ -21,12 +21,13 @@ using expected::Lines;
 // through the text field alone, as from an on-screen keyboard. Compose: an
 // input method's composition, shown as `name` and committed as the text,
 // as a dead key and the key after it compose a character. Link: the page is
-// opened with #e= and this expression. Screen: the whole screen to wait
-// for. Exit: the exit code the page must show. Download: a listing file the
-// page must offer, by name, with these bytes. TerminalListing: the same
-// file as the terminal build writes it for the case's keys. Bells: how many
-// bells have rung so far. Spoken: what the live region for screen readers
-// says now. Again: the page's button that starts anew.
+// opened with #e= and this expression; Hash: that link put in the address
+// of the open page. Screen: the whole screen to wait for. Exit: the exit
+// code the page must show. Download: a listing file the page must offer,
+// by name, with these bytes. TerminalListing: the same file as the terminal
+// build writes it for the case's keys. Bells: how many bells have rung so
+// far. Spoken: what the live region for screen readers says now. Again: the
+// page's button that starts anew.
 struct Step {
   const char* kind;
   std::string text;  // Latin-1 codes, or UTF-8 where `utf8`
@@ -122,7 +123,8 @@ std::vector<Case> Cases() {
                            std::string(expected::ListingChoice)),
         Keys("mx"), Exit(0)}},
       {"LinkOpensWithAnExpression",
-       {{"link", "A + B"}, Screen(Prompted("A + B\r\n") + expected::TableOfAPlusB + "S : ")}},
+       {{"link", "A + B"}, Screen(Prompted("A + B\r\n") + expected::TableOfAPlusB + "S : "), {"hash", "a@b?"},
+        Screen(Prompted("a@b?\r\n") + Lines({"false", "", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|0", ""}) + "S : ")}},
       {"ListingAsTheTerminalWritesIt",
        {Keys("lfout.lst\nea+b\na?\na\xe9+\na+(b\n" + parity + "\n\n\x03\nlox"), Exit(0),
         {"terminalListing", "", "out.lst"}}},

@@ -313,6 +313,8 @@ const talixPage = (() => {
   }
 
   document.getElementById("again").addEventListener("click", () => start(false));
+  // A link opened in the same tab starts the page anew with its line.
+  window.addEventListener("hashchange", () => { if (location.hash.startsWith("#e=")) location.reload(); });
 
   const api = {
     paint, nextKey, bell,
