@@ -68,7 +68,8 @@ async function keyToRedraw(page) {
   for (let i = 0; i < Keys; ++i) {
     const key = i % 2 === 0 ? "a" : "Backspace";
     await harness.press(page, key);
-    await page.waitForFunction(() => talixPage.timings.lastPaint > talixPage.timings.keyDown, {timeout: 10000});
+    await page.waitForFunction(() => talixPage.timings.paintedKeyDowns === talixPage.timings.keyDowns,
+                               {timeout: 10000});
     times.push(await page.evaluate(() => talixPage.timings.lastPaint - talixPage.timings.keyDown));
   }
   return times;
@@ -92,7 +93,6 @@ async function enterToAnswer(page, line) {
     times.push(await page.evaluate(() => talixPage.timings.lastPaint - talixPage.timings.keyDown));
     // A false answer's table pauses at its first page: Ctrl-C ends it.
     if ((await unwrapped(page)).split(echoed).pop().includes(" Press CR:")) await harness.press(page, "Control+C");
-    await page.evaluate(() => talixPage.timings.keyDown = Infinity);
   }
   return times;
 }

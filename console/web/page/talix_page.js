@@ -23,7 +23,9 @@ const talixPage = (() => {
     screen.append(line, "\n");
   }
   let cursorRow = -1;
-  const timings = {firstFrame: null, lastPaint: null};
+  // For the benchmark: when the first frame came, and the last keydown and
+  // paint, each with the number of keydowns so far.
+  const timings = {firstFrame: null, keyDown: null, keyDowns: 0, lastPaint: null, paintedKeyDowns: 0};
 
   const isPrintable = code => (code >= 32 && code <= 126) || code >= 160;
   // What a cell shows for each code: itself, or a blank for a control code.
@@ -66,6 +68,7 @@ const talixPage = (() => {
     cursorRow = row;
     if (others) spoken.textContent = changed.join("\n");
     timings.lastPaint = performance.now();
+    timings.paintedKeyDowns = timings.keyDowns;
     if (timings.firstFrame === null) requestAnimationFrame(() => { timings.firstFrame = performance.now(); });
   }
 
@@ -166,6 +169,7 @@ const talixPage = (() => {
     if (event.ctrlKey && event.code === "KeyC" && selectionInScreen()) return;  // the copy of a selection
     if (document.activeElement !== field) field.focus();
     timings.keyDown = performance.now();
+    ++timings.keyDowns;
     if (isBreak(event)) {
       event.preventDefault();
       breakRun();
