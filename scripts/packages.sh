@@ -16,6 +16,14 @@ TEST_PACKAGES="$TEST_PACKAGES picosat"
 # TikZ picture (tikz: texlive-pictures, xcolor: texlive-latex-recommended)
 # compiled by pdflatex, the Markdown made HTML by pandoc.
 TEST_PACKAGES="$TEST_PACKAGES librsvg2-bin fonts-dejavu-core libpng-dev texlive-latex-base texlive-latex-recommended texlive-pictures pandoc"
+# The web page: Debian's emscripten builds it, python3 serves it; its tests
+# run Debian's chromium under puppeteer-core, which npm installs.
+WEB_PACKAGES="emscripten python3"
+TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium"
+# npm comes with Debian's nodejs as a package of its own, and with some
+# other builds of node inside it: only where the command is missing is the
+# package asked for.
+command -v npm > /dev/null || TEST_PACKAGES="$TEST_PACKAGES npm"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {
