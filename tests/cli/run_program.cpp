@@ -33,8 +33,9 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-// Reads both pipes to their end, as the child writes them.
-void Drain(int outFd, int errFd, Run& run) {
+// Reads both pipes to their end, as the child writes them; sends `signal`
+// to `pid` at the first bytes of standard output.
+void Drain(int outFd, int errFd, Run& run, pid_t pid, int signal) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -48,6 +49,7 @@ void Drain(int outFd, int errFd, Run& run) {
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, std::size_t(n));
+        if (i == 0 && signal != 0) ::kill(pid, signal), signal = 0;
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -93,13 +95,13 @@ Run RunProgram(const std::string& binary, const std::vector<std::string>& args, 
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
     ::dup2(err.write, STDERR_FILENO);
-    ::signal(SIGPIPE, SIG_DFL);
+    for (const int s : {SIGPIPE, SIGINT, SIGHUP, SIGTERM}) ::signal(s, SIG_DFL);  // whatever the test runner left
     ::execve(binary.c_str(), Pointers(argv).data(), Pointers(envp).data());
     _exit(127);
   }
   ::close(out.write);
   ::close(err.write);
-  Drain(out.read, err.read, run);
+  Drain(out.read, err.read, run, pid, setup.signalAtOutput);
   run.status = WaitFor(pid);
   if (setup.inputIsTerminal) {
     termios after{};
