@@ -11,6 +11,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "child_process.h"
+
 namespace window_test {
 namespace {
 
@@ -126,19 +128,10 @@ pid_t SpawnOnTerminal(const std::vector<std::string>& argv, const std::string& d
 }
 
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-  int status = 0;
-  pid_t done = 0;
-  if (!WaitUntil([&] { return (done = waitpid(pid, &status, WNOHANG)) != 0; }, timeout)) return std::nullopt;
-  if (done < 0) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  return child_process::WaitForExit(pid, timeout);
 }
 
-void KillChild(pid_t pid) {
-  if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) != 0) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
+void KillChild(pid_t pid) { child_process::Kill(pid); }
 
 XServer::XServer() {
   int pipeEnds[2];
