@@ -13,13 +13,11 @@ enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex };
 // "text", "csv", "markdown" or "latex"; false for any other name.
 bool FormatNamed(std::string_view name, TableFormat& format);
 
-// The formats other than Text count the way a one-block table reads, the
-// last letter fastest, whatever the screen layout. REQUIRES: LayoutTable has
-// run; before CompileLine, so that assignment numbers follow this order.
-void CountInFormatOrder(EvalContext& e, TableFormat format);
+// The formats other than Text count in rows (Counting::Rows of
+// table/line_outcome.h), the way a one-block table reads.
 
-// The whole table from the assignment Value holds; Text is PrintTable's
-// table, pauses and all. REQUIRES: CollectVariables and LayoutTable have run.
+// The whole table from the assignment Value holds, its values from the
+// compiled line; Text is PrintTable's table, pauses and all. REQUIRES: CollectVariables and LayoutTable have run.
 void PrintTableIn(EvalContext& e, TableFormat format);
 
 // The table's header and the one row of the assignment Value holds, with

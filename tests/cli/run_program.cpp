@@ -38,6 +38,10 @@ Run RunProgram(const std::string& binary, const std::vector<std::string>& args, 
     ::tcgetattr(terminal, &before);
   }
   if (setup.output == Output::ClosedPipe) ::close(out.read), out.read = -1;
+  if (setup.output == Output::NonBlockingPipe) {
+    ::fcntl(out.write, F_SETPIPE_SZ, 4096);
+    ::fcntl(out.write, F_SETFL, ::fcntl(out.write, F_GETFL) | O_NONBLOCK);
+  }
   const int full = setup.output == Output::DevFull ? ::open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
   child_process::Plan plan;
   plan.argv = {binary};
