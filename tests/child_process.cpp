@@ -68,8 +68,8 @@ pid_t Start(const Plan& plan) {
   const int streams[3] = {plan.input, plan.output, plan.errors};
   for (int fd = 0; fd < 3; ++fd) dup2(streams[fd] >= 0 ? streams[fd] : nothing, fd);
   if (plan.beforeExec) plan.beforeExec();
-  if (plan.environment) execve(args[0], args.data(), envp.data());
-  else execv(args[0], args.data());
+  if (plan.environment) execvpe(args[0], args.data(), envp.data());
+  else execvp(args[0], args.data());
   _exit(127);
 }
 

@@ -18,7 +18,7 @@ using std::chrono::milliseconds;
 inline constexpr milliseconds kNoBound{-1};
 
 struct Plan {
-  std::vector<std::string> argv;                        // argv[0] is the program's path
+  std::vector<std::string> argv;                        // argv[0]: a path, or a name looked up on our PATH
   std::optional<std::vector<std::string>> environment;  // the whole of it; none: the caller's
   std::string directory;                                // where it runs; "": here
   int input = -1, output = -1, errors = -1;             // its standard streams; -1: /dev/null
