@@ -20,7 +20,7 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format };
+enum LongOnly : int { AllRows = 256, Format, Kmap };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -28,6 +28,7 @@ constexpr option Options[] = {
     {"expression", required_argument, nullptr, 'e'},
     {"all-rows", no_argument, nullptr, AllRows},
     {"format", required_argument, nullptr, Format},
+    {"kmap", no_argument, nullptr, Kmap},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -44,7 +45,11 @@ std::string Usage(const ProgramInfo& program) {
       "                               its answer if it ends in ?, or its error report\n"
       "      --all-rows               after \"false\", the whole table, not only the\n"
       "                               first false row\n"
-      "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+      "      --format=FORMAT          text (the default), csv, markdown or latex;\n"
+      "                               with --kmap also svg, but not csv\n"
+      "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
+      "                               variables) with the products of a minimal sum\n"
+      "                               marked, in place of its table\n"
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
@@ -90,6 +95,15 @@ std::string MissingArgument(char** argv) {
   return std::string("option requires an argument -- '") + char(optopt) + "'";
 }
 
+// Why the request's format cannot take its output, or "".
+std::string FormatRefusal(const OneShotRequest& request) {
+  if (request.kmap && request.format == TableFormat::Csv) return "--kmap draws no CSV (text, markdown, latex or svg)";
+  if (request.format != TableFormat::Svg) return "";
+  if (!request.kmap) return "--format=svg draws Karnaugh maps only: give --kmap";
+  if (request.expressions.size() > 1) return "--format=svg draws one map: give one -e EXPRESSION";
+  return "";
+}
+
 }  // namespace
 
 int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
@@ -106,14 +120,19 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
       case Format:
         oneShotOption = true;
         if (!FormatNamed(optarg, request.format))
-          return Complain(program, std::string("unknown format '") + optarg + "' (text, csv, markdown or latex)");
+          return Complain(program,
+                          std::string("unknown format '") + optarg + "' (text, csv, markdown, latex or svg)");
         break;
+      case Kmap: request.kmap = oneShotOption = true; break;
       case ':': return Complain(program, MissingArgument(argv));
       default: return Complain(program, UnknownOption(argv));
     }
   }
   if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
-  if (!request.expressions.empty()) return RunOneShot(request);
-  if (oneShotOption) return Complain(program, "--all-rows and --format need -e EXPRESSION");
+  if (!request.expressions.empty()) {
+    if (const std::string refusal = FormatRefusal(request); !refusal.empty()) return Complain(program, refusal);
+    return RunOneShot(request);
+  }
+  if (oneShotOption) return Complain(program, "--all-rows, --format and --kmap need -e EXPRESSION");
   RunTalix();
 }

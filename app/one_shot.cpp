@@ -9,6 +9,11 @@
 #include "console/process_signals.h"
 #include "expr/context.h"
 #include "expr/scanner.h"
+#include "forms/form_text.h"
+#include "forms/karnaugh_map.h"
+#include "forms/line_function.h"
+#include "forms/map_formats.h"
+#include "forms/minimal.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
 #include "io/standard_output.h"
@@ -51,6 +56,29 @@ Outcome Render(EvalContext& e, const LineOutcome& outcome, const OneShotRequest&
       return FalseAssertion;
   }
   return Failed;
+}
+
+// The map of f with the groups of its minimal sum, in `format`.
+std::string MapIn(const forms::TruthFunction& f, TableFormat format) {
+  using forms::FormKind;
+  const forms::MinimalForm minimal = forms::MinimalFormOf(forms::BitsOf(f), FormKind::SumOfProducts, 1);
+  // Exact, and never too large to give, for the 64 assignments of 6 variables.
+  const std::vector<forms::Cube> sum = forms::DisplayOrder(minimal.Forms.front(), f.Count);
+  switch (format) {
+    case TableFormat::Text: return "\n" + forms::MapText(f, sum) + "\n";  // set apart as a table is
+    case TableFormat::Markdown: return forms::MapMarkdown(f, sum);
+    case TableFormat::Latex: return forms::MapLatex(f, sum);
+    case TableFormat::Svg: return forms::MapSvg(f, sum);
+    case TableFormat::Csv: break;  // refused with --kmap on the command line
+  }
+  return "";
+}
+
+// The listing's line ends in place of the "\n" of a document.
+void ListDocument(std::string_view text) {
+  std::string listed;
+  for (char c : text) c == '\n' ? listed += "\r\n" : listed += c;
+  ListText(listed);
 }
 
 class OneShotRun {
@@ -111,8 +139,31 @@ class OneShotRun {
     listedAny_ = true;
     if (textFormat) ListExpression(line);
     EvalContext e(line, len);
-    const LineOutcome outcome = WorkLine(e, textFormat ? Counting::Pages : Counting::Rows);
-    return Render(e, outcome, request_);
+    const LineOutcome outcome = WorkLine(e, textFormat && !request_.kmap ? Counting::Pages : Counting::Rows);
+    return request_.kmap ? RenderMap(e, argument, outcome) : Render(e, outcome, request_);
+  }
+
+  // The map of the line's function, after an assertion's answer; in SVG,
+  // whose output is the picture alone, the answer is the exit status's and
+  // an error is reported on standard error.
+  Outcome RenderMap(EvalContext& e, const std::string& argument, const LineOutcome& outcome) {
+    const bool svg = request_.format == TableFormat::Svg;
+    if (outcome.Kind == Verdict::Error && svg) {
+      const std::string_view message = ErrorText[outcome.Error.Code];
+      Complain("'" + argument + "': " + std::string(message.substr(0, message.find_last_not_of(' ') + 1)) +
+               " at character " + std::to_string(outcome.Error.Pos - 1));
+      return Failed;
+    }
+    if (outcome.Kind == Verdict::Error) return Render(e, outcome, request_);
+    if (e.VarCount < 1 || e.VarCount > forms::MaxMapVariables) {
+      Complain("no Karnaugh map of " + std::to_string(e.VarCount) + " variables: a map takes 1 to " +
+               std::to_string(forms::MaxMapVariables));
+      return Failed;
+    }
+    const bool falseAssertion = outcome.Kind == Verdict::False;
+    if (outcome.Kind != Verdict::Table && !svg) ShowAndListLine(falseAssertion ? "false" : "true");
+    ListDocument(MapIn(forms::FunctionOfLine(e), request_.format));
+    return falseAssertion ? FalseAssertion : Answered;
   }
 
   const OneShotRequest& request_;

@@ -11,6 +11,11 @@ TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian desktop-file-utils groff-bas
 TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
 # The assertion benchmark runs picosat beside talix.
 TEST_PACKAGES="$TEST_PACKAGES picosat"
+# The Karnaugh maps' documents opened as a reader would: the SVG drawn to
+# PNG by rsvg-convert (its text in DejaVu) and read back with libpng, the
+# TikZ picture (tikz: texlive-pictures, xcolor: texlive-latex-recommended)
+# compiled by pdflatex, the Markdown made HTML by pandoc.
+TEST_PACKAGES="$TEST_PACKAGES librsvg2-bin fonts-dejavu-core libpng-dev texlive-latex-base texlive-latex-recommended texlive-pictures pandoc"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {

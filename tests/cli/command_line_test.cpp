@@ -37,7 +37,11 @@ std::string Usage(const Program& p) {
          "                               its answer if it ends in ?, or its error report\n"
          "      --all-rows               after \"false\", the whole table, not only the\n"
          "                               first false row\n"
-         "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+         "      --format=FORMAT          text (the default), csv, markdown or latex;\n"
+         "                               with --kmap also svg, but not csv\n"
+         "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
+         "                               variables) with the products of a minimal sum\n"
+         "                               marked, in place of its table\n"
          "  -h, --help                   show this help and exit\n"
          "  -V, --version                show the version and exit\n"
          "\n"
@@ -85,10 +89,10 @@ const std::vector<Case> Cases = {
     {{"--format"}, "", "%: option '--format' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--format=xml", "-e", "a"},
      "",
-     "%: unknown format 'xml' (text, csv, markdown or latex)\nTry '% --help' for more information.\n",
+     "%: unknown format 'xml' (text, csv, markdown, latex or svg)\nTry '% --help' for more information.\n",
      2},
-    {{"--all-rows"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
-    {{"--format=csv"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--all-rows"}, "", "%: --all-rows, --format and --kmap need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--format=csv"}, "", "%: --all-rows, --format and --kmap need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
     {{"--version", "--bogus"}, "% " TALIX_VERSION "\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},
