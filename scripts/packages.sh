@@ -4,7 +4,7 @@
 
 RUN_PACKAGES="g++ cmake ninja-build"
 TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev"
-# The package checks (Install.DebianPackagePassesItsChecks): cpack's DEB with
+# The package checks (Install.DebianPackagesPassTheirChecks): cpack's DEB with
 # dpkg-shlibdeps (which needs file), lintian, desktop-file-validate, groff and man.
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian desktop-file-utils groff-base man-db"
 # The SVG loader that draws the window's icon (only recommended by GTK).
