@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "app/main_menu.h"
 #include "app/one_shot.h"
 #include "io/io_check.h"
+#include "io/standard_output.h"
 
 #ifndef TALIX_VERSION
 #error "TALIX_VERSION comes from the project version in CMakeLists.txt"
@@ -20,7 +20,7 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format };
+enum LongOnly : int { AllRows = 256, Format, Kmap };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -28,17 +28,16 @@ constexpr option Options[] = {
     {"expression", required_argument, nullptr, 'e'},
     {"all-rows", no_argument, nullptr, AllRows},
     {"format", required_argument, nullptr, Format},
+    {"kmap", no_argument, nullptr, Kmap},
     {nullptr, 0, nullptr, 0},
 };
 
 // ':' first: a missing argument is told apart from an unknown option.
 constexpr const char* ShortOptions = ":hVe:";
 
-void PrintUsage(const ProgramInfo& program) {
-  const char* name = program.name.data();
-  std::printf(
-      "Usage: %s [OPTION]...\n"
-      "%s\n"
+std::string Usage(const ProgramInfo& program) {
+  const std::string name(program.name);
+  return "Usage: " + name + " [OPTION]...\n" + std::string(program.summary) + "\n" +
       "With no option it runs interactively; with -e it works the expressions given\n"
       "and writes their listing text to standard output.\n"
       "\n"
@@ -46,14 +45,17 @@ void PrintUsage(const ProgramInfo& program) {
       "                               its answer if it ends in ?, or its error report\n"
       "      --all-rows               after \"false\", the whole table, not only the\n"
       "                               first false row\n"
-      "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+      "      --format=FORMAT          text (the default), csv, markdown or latex;\n"
+      "                               with --kmap also svg, but not csv\n"
+      "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
+      "                               variables) with the products of a minimal sum\n"
+      "                               marked, in place of its table\n"
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
       "Exit status with -e: 0 tables and true assertions, 1 a false assertion,\n"
       "2 an error in an expression or on the command line.\n"
-      "See %s(1) for the keys, the expression language and the listing.\n",
-      name, std::string(program.summary).c_str(), name);
+      "See " + name + "(1) for the keys, the expression language and the listing.\n";
 }
 
 int Complain(const ProgramInfo& program, const std::string& complaint) {
@@ -63,14 +65,26 @@ int Complain(const ProgramInfo& program, const std::string& complaint) {
 }
 
 // 0, or a message and the error number as for a one-shot run's output.
-int FinishStandardOutput(const ProgramInfo& program) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  const int error = errno;
-  std::fprintf(stderr, "%s: standard output: %s\n", program.name.data(), std::strerror(error));
-  return ErrorNumberOf(error);
+int PrintOut(const ProgramInfo& program, const std::string& text) {
+  const IoStatus status = WriteToStandardOutput(text);
+  if (!status.Failed()) return 0;
+  std::fprintf(stderr, "%s: standard output: %s\n", program.name.data(), std::strerror(status.Errno));
+  return status.Number;
 }
 
+// The long option whose value is val and that takes no argument, if any.
+const option* ArgumentlessOption(int val) {
+  for (const option& o : Options)
+    if (o.name != nullptr && o.val == val && o.has_arg == no_argument) return &o;
+  return nullptr;
+}
+
+// getopt_long leaves in optopt the value of a long option given an argument
+// it takes none of (a valid short option is never refused), the refused
+// character of a short option, or 0 for an unknown long option.
 std::string UnknownOption(char** argv) {
+  if (const option* o = ArgumentlessOption(optopt))
+    return std::string("option '--") + o->name + "' doesn't allow an argument";
   if (optopt != 0) return std::string("invalid option -- '") + char(optopt) + "'";
   return std::string("unrecognized option '") + argv[optind - 1] + "'";
 }
@@ -79,6 +93,15 @@ std::string MissingArgument(char** argv) {
   const std::string given = argv[optind - 1];
   if (given.rfind("--", 0) == 0) return "option '" + given + "' requires an argument";
   return std::string("option requires an argument -- '") + char(optopt) + "'";
+}
+
+// Why the request's format cannot take its output, or "".
+std::string FormatRefusal(const OneShotRequest& request) {
+  if (request.kmap && request.format == TableFormat::Csv) return "--kmap draws no CSV (text, markdown, latex or svg)";
+  if (request.format != TableFormat::Svg) return "";
+  if (!request.kmap) return "--format=svg draws Karnaugh maps only: give --kmap";
+  if (request.expressions.size() > 1) return "--format=svg draws one map: give one -e EXPRESSION";
+  return "";
 }
 
 }  // namespace
@@ -90,21 +113,26 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
   opterr = 0;                  // the messages are ours, under the program's own name
   for (int c; (c = getopt_long(argc, argv, ShortOptions, Options, nullptr)) != -1;) {
     switch (c) {
-      case 'h': PrintUsage(program); return FinishStandardOutput(program);
-      case 'V': std::printf("%s %s\n", program.name.data(), TALIX_VERSION); return FinishStandardOutput(program);
+      case 'h': return PrintOut(program, Usage(program));
+      case 'V': return PrintOut(program, std::string(program.name) + " " TALIX_VERSION "\n");
       case 'e': request.expressions.emplace_back(optarg); break;
       case AllRows: request.allRows = oneShotOption = true; break;
       case Format:
         oneShotOption = true;
         if (!FormatNamed(optarg, request.format))
-          return Complain(program, std::string("unknown format '") + optarg + "' (text, csv, markdown or latex)");
+          return Complain(program,
+                          std::string("unknown format '") + optarg + "' (text, csv, markdown, latex or svg)");
         break;
+      case Kmap: request.kmap = oneShotOption = true; break;
       case ':': return Complain(program, MissingArgument(argv));
       default: return Complain(program, UnknownOption(argv));
     }
   }
   if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
-  if (!request.expressions.empty()) return RunOneShot(request);
-  if (oneShotOption) return Complain(program, "--all-rows and --format need -e EXPRESSION");
+  if (!request.expressions.empty()) {
+    if (const std::string refusal = FormatRefusal(request); !refusal.empty()) return Complain(program, refusal);
+    return RunOneShot(request);
+  }
+  if (oneShotOption) return Complain(program, "--all-rows, --format and --kmap need -e EXPRESSION");
   RunTalix();
 }

@@ -49,24 +49,23 @@ void RunTalix() {
   console::Start();
   console::SetShutdownHook(EndListing);
   InitTables();
-  do MainMenu();
-  while (!StopRequested);
+  while (!MainMenu()) {
+  }
   EndListing();
   console::End();
 }
 
-void MainMenu() {
+bool MainMenu() {
   static const CharSet keys = MakeCharSet("EHLX");
-  StopRequested = false;
   ClearScreen();
   ShowText("TALIX v" TALIX_VERSION "  Listing : ");
   ShowListingState();
   ShowText("<H>elp  <E>xpression  <L>ist  E<x>it : ");
   switch (AskKey(keys)) {
-    case 'H': ShowHelp(); break;
-    case 'E': ExpressionPrompt(); break;
-    case 'L': ListingMenu(); break;
-    default: StopRequested = true; break;  // X
+    case 'H': ShowHelp(); return false;
+    case 'E': ExpressionPrompt(); return false;
+    case 'L': ListingMenu(); return false;
+    default: return true;  // X
   }
 }
 
@@ -75,8 +74,7 @@ void ShowHelp() {
     ShowText(line);
     ShowText("\r\n");
   }
-  WaitForCR();
-  StopRequested = false;
+  WaitForCR();  // Enter and Ctrl-C alike return to the menu
 }
 
 void ExpressionPrompt() {

@@ -5,6 +5,7 @@
 // chooses exit, closes the listing and ends with exit code 0.
 [[noreturn]] void RunTalix();
 
-void MainMenu();
+// One pass of the main menu; true when the user chose exit.
+bool MainMenu();
 void ShowHelp();
 void ExpressionPrompt();

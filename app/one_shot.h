@@ -13,10 +13,11 @@ struct OneShotRequest {
   std::vector<std::string> expressions;
   TableFormat format = TableFormat::Text;
   bool allRows = false;  // the whole table after "false", not only its first false row
+  bool kmap = false;     // the Karnaugh map in place of the table; the only use of Svg
 };
 
 // Exit status: 0 when every expression gave a table or a true assertion, 1
 // when an assertion was false, 2 when an expression had an error or was
-// refused. A failed write to standard output ends the process with a message
+// refused (with kmap: fewer than 1 or more than 6 variables). A failed write to standard output ends the process with a message
 // and the error number.
 int RunOneShot(const OneShotRequest& request);

@@ -15,7 +15,7 @@
 
 #include "bench_lines.h"
 #include "expr/parser.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
 
@@ -198,8 +198,9 @@ void SplitCheck(benchmark::State& state, std::string_view text) {
       state.SkipWithError("the line does not split");
       return;
     }
-    const std::optional<bool> answer = SplitAllTrue(*split, WidestSupported());
+    const std::optional<std::uint64_t> first = SplitFirstFalse(*split, WidestSupported());
     spent += Clock::now() - start;
+    const std::optional<bool> answer = first ? std::optional(*first == NoFalseAssignment) : std::nullopt;
     if (!answer || *answer != holds) state.SkipWithError(answer ? "wrong answer" : "too many combinations");
     state.counters["keys"] = double(split->Keys.size());
   }

@@ -9,6 +9,14 @@
 #include "io/chars.h"
 
 struct PostfixProgram;
+enum ErrorCode : std::uint8_t;
+
+// The first error of a line: its code, and the scan position at the report,
+// which puts the caret under Line[Pos - 1].
+struct LineError {
+  ErrorCode Code;
+  std::int16_t Pos;
+};
 
 // The evaluation context of one line. Arrays indexed from 1 keep one unused
 // element at 0.
@@ -27,6 +35,7 @@ struct EvalContext {
   bool Result = false;           // value for the current assignment
   bool Done = false;             // every assignment visited, or the table stopped
   bool Ok = true;                // no error reported for this line yet
+  LineError Error{};             // what the report recorded, once Ok is off
   std::array<bool, 26> Value{};  // truth value of each letter, Value[c - 'a']
   std::array<Char, 27> Vars{};   // the variables, Vars[1] the latest in the alphabet
   std::array<bool, 101> Stack{}; // the value stack, Stack[Top] on top

@@ -1,5 +1,7 @@
 #include "expr/scanner.h"
 
+#include <string>
+
 #include "io/echo.h"
 #include "io/keyboard.h"
 
@@ -19,11 +21,15 @@ void NextChar(EvalContext& e) {
 
 void ReportError(EvalContext& e, ErrorCode code) {
   if (!e.Ok) return;
+  e.Error = {code, e.Pos};
+  e.Ok = false;
+}
+
+void EchoErrorReport(const LineError& error) {
   // The line stands behind the four characters "S : ", so Pos + 2 blanks put
   // the caret under Line[Pos - 1].
-  for (int i = 0; i < e.Pos + 2; ++i) EchoChar(' ');
+  EchoText(std::string(std::size_t(error.Pos + 2), ' '));
   EchoCharLine('^');
   Beep();
-  ShowAndListLine(ErrorText[code]);
-  e.Ok = false;
+  ShowAndListLine(ErrorText[error.Code]);
 }

@@ -11,6 +11,11 @@ bool AtBlank(const EvalContext& e);
 // the line. A character outside ValidChars is reported where it stands.
 void NextChar(EvalContext& e);
 
-// Shows the line's first error: a caret under Line[Pos - 1], the bell and the
-// message. Later reports of the line do nothing.
+// Records the line's first error where the scan stands and switches Ok off;
+// later reports of the line do nothing. Nothing is written: the caller shows
+// the report.
 void ReportError(EvalContext& e, ErrorCode code);
+
+// The error report as it follows "S : " and the line: a caret under
+// Line[Pos - 1], the bell and the message; to the screen and the listing.
+void EchoErrorReport(const LineError& error);

@@ -7,7 +7,6 @@
 #include "io/echo.h"
 #include "io/io_check.h"
 
-bool StopRequested = false;
 bool PausesOn = true;
 
 Char ReadKeyCode() {
@@ -22,7 +21,6 @@ void ClearScreen() { console::Clear(); }
 
 void ReadLineBuffer(LineBuffer& line) {
   const std::string typed = console::ReadLine();
-  CheckIo();
   const std::size_t n = std::min<std::size_t>(typed.size(), LineCapacity);
   line = LineBuffer();
   std::copy_n(typed.begin(), n, line.chars.begin());
@@ -39,11 +37,11 @@ Char AskKey(const CharSet& keys) {
   return k;
 }
 
-void WaitForCR() {
-  if (!PausesOn) return;
+bool WaitForCR() {
+  if (!PausesOn) return true;
   ShowText(" Press CR:");
   Char k = ReadKeyCode();
   while (k != KeyEnter && k != KeyCtrlC) k = ReadKeyCode();
   ShowText("\r\n");
-  if (k == KeyCtrlC) StopRequested = true;
+  return k == KeyEnter;
 }

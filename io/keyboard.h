@@ -4,10 +4,6 @@
 
 #include "io/chars.h"
 
-// Set by the exit key and by Ctrl-C at a pause; cleared by every main-menu
-// pass, the help screen and a stopped table, so only the exit key ends a run.
-extern bool StopRequested;
-
 constexpr Char KeyEnter = 13;
 constexpr Char KeyCtrlC = 3;
 
@@ -26,7 +22,8 @@ void ReadLineBuffer(LineBuffer& line);
 // other key; echoes the accepted key and a line end.
 Char AskKey(const CharSet& keys);
 
-// Shows " Press CR:" and waits for Enter or Ctrl-C; Ctrl-C sets StopRequested.
-// With PausesOn false (one-shot use) it returns at once, as after Enter.
-void WaitForCR();
+// Shows " Press CR:" and waits for Enter or Ctrl-C: true to go on (Enter),
+// false to stop (Ctrl-C). With PausesOn false (one-shot use) it returns at
+// once, as after Enter.
+bool WaitForCR();
 extern bool PausesOn;

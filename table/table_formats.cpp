@@ -4,6 +4,8 @@
 
 #include "expr/parser.h"
 #include "io/echo.h"
+#include "table/compiled_rows.h"
+#include "table/fast_check/fast_check.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
 
@@ -42,6 +44,7 @@ std::string Header(const EvalContext& e, TableFormat format) {
       return "\\begin{tabular}{" + std::string(std::size_t(e.VarCount), 'c') + "|c}" + std::string(LineEnd) +
              Line(e, [](Char c) { return "$" + Letter(c) + "$"; }, "$S$", "", " & ", " \\\\") + "\\hline" +
              std::string(LineEnd);
+    case TableFormat::Svg: break;  // no table
   }
   return "";
 }
@@ -54,6 +57,7 @@ std::string Row(const EvalContext& e, TableFormat format) {
     case TableFormat::Csv: return Line(e, digit, result, "", ",", "");
     case TableFormat::Markdown: return Line(e, digit, result, "| ", " | ", " |");
     case TableFormat::Latex: return Line(e, digit, result, "", " & ", " \\\\");
+    case TableFormat::Svg: break;  // no table
   }
   return "";
 }
@@ -62,7 +66,8 @@ std::string Footer(TableFormat format) {
   switch (format) {
     case TableFormat::Text: return std::string(LineEnd);
     case TableFormat::Csv:
-    case TableFormat::Markdown: return "";
+    case TableFormat::Markdown:
+    case TableFormat::Svg: return "";
     case TableFormat::Latex: return "\\end{tabular}" + std::string(LineEnd);
   }
   return "";
@@ -76,6 +81,7 @@ bool FormatNamed(std::string_view name, TableFormat& format) {
       {"csv", TableFormat::Csv},
       {"markdown", TableFormat::Markdown},
       {"latex", TableFormat::Latex},
+      {"svg", TableFormat::Svg},
   };
   for (const auto& [known, value] : Names)
     if (name == known) {
@@ -85,23 +91,28 @@ bool FormatNamed(std::string_view name, TableFormat& format) {
   return false;
 }
 
-void CountInFormatOrder(EvalContext& e, TableFormat format) {
-  if (format == TableFormat::Text) return;
-  for (int j = 1; j <= e.VarCount; ++j) e.Order[j] = std::int8_t(j);
-}
-
 void PrintTableIn(EvalContext& e, TableFormat format) {
   if (format == TableFormat::Text) {
     PrintTable(e);
     return;
   }
   EchoText(Header(e, format));
-  e.Done = false;
-  while (!e.Done && e.Ok) {
-    EchoText(Row(e, format));
-    NextAssignment(e);
-    Evaluate(e, e.Result);
+  const std::string row = Row(e, format);
+  std::vector<std::size_t> letters = DigitPlaces(row);
+  const std::size_t valuePlace = letters.back();
+  letters.pop_back();
+  CompiledRows rows(e, row, letters, {{CompileLine(e), valuePlace}});
+  // Written in parts of some 64 KiB, as the pages are.
+  constexpr std::size_t PartSize = 1 << 16;
+  std::string part;
+  part.reserve(PartSize + row.size());
+  for (bool more = true; more; more = rows.Next()) {
+    part += rows.Row();
+    if (part.size() < PartSize) continue;
+    EchoText(part);
+    part.clear();
   }
+  EchoText(part);
   EchoText(Footer(format));
 }
 

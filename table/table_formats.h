@@ -2,26 +2,27 @@
 // A truth table in the formats a document takes: text as the listing has
 // it, RFC 4180 CSV, a GitHub-flavoured Markdown table, a LaTeX tabular. One
 // row per assignment, a column per variable in alphabetical order, then S.
+// SVG is a format of the Karnaugh maps (forms/map_formats.h) only: there is
+// no table in it.
 
 #include <cstdint>
 #include <string_view>
 
 #include "expr/context.h"
 
-enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex };
+enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex, Svg };
 
-// "text", "csv", "markdown" or "latex"; false for any other name.
+// "text", "csv", "markdown", "latex" or "svg"; false for any other name.
 bool FormatNamed(std::string_view name, TableFormat& format);
 
-// The formats other than Text count the way a one-block table reads, the
-// last letter fastest, whatever the screen layout. REQUIRES: LayoutTable has
-// run; before CompileLine, so that assignment numbers follow this order.
-void CountInFormatOrder(EvalContext& e, TableFormat format);
+// The formats other than Text count in rows (Counting::Rows of
+// table/line_outcome.h), the way a one-block table reads.
 
-// The whole table from the assignment Value holds; Text is PrintTable's
-// table, pauses and all. REQUIRES: CollectVariables and LayoutTable have run.
+// The whole table from the assignment Value holds, its values from the
+// compiled line; Text is PrintTable's table, pauses and all. REQUIRES: CollectVariables and LayoutTable have run,
+// format is not Svg.
 void PrintTableIn(EvalContext& e, TableFormat format);
 
 // The table's header and the one row of the assignment Value holds, with
-// its value in Result.
+// its value in Result. REQUIRES: format is not Svg.
 void PrintRowIn(const EvalContext& e, TableFormat format);

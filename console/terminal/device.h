@@ -19,6 +19,7 @@ struct WaitFor {
   int fd = -1;          // and another descriptor, for `events` (poll(2) bits)
   short events = 0;
   bool signals = true;
+  bool continued = false;  // a continue after a stop ends it, as interrupted
 };
 
 // What ended a wait. A failed wait wakes everything it watched, so that

@@ -80,13 +80,14 @@ void PosixDevice::TellError(std::string_view line) {
 }
 
 Woken PosixDevice::Wait(const WaitFor& what, int timeoutMs) {
-  pollfd fds[4] = {{what.input ? STDIN_FILENO : -1, POLLIN, 0},
+  pollfd fds[5] = {{what.input ? STDIN_FILENO : -1, POLLIN, 0},
                    {what.output ? STDOUT_FILENO : -1, POLLOUT, 0},
                    {what.fd, what.events, 0},
-                   {what.signals ? console::EndingSignalFd() : -1, POLLIN, 0}};
-  const int ready = poll(fds, 4, timeoutMs);
+                   {what.signals ? console::EndingSignalFd() : -1, POLLIN, 0},
+                   {what.continued ? ContinuedFd() : -1, POLLIN, 0}};
+  const int ready = poll(fds, 5, timeoutMs);
   Woken woken;
-  if (ready < 0 && errno == EINTR) {
+  if ((ready < 0 && errno == EINTR) || (ready > 0 && fds[4].revents != 0)) {
     woken.interrupted = true;
   } else if (ready < 0) {
     woken = {what.input, what.output, what.fd >= 0, what.signals};

@@ -231,7 +231,7 @@ bool TerminalConsole::WaitForInput(int timeoutMs) {
     ShowRowAgainIfContinued();
     FlushScreen();
     CheckSignals();
-    const Woken woken = device_.Wait({.input = true}, timeoutMs);
+    const Woken woken = device_.Wait({.input = true, .continued = true}, timeoutMs);
     CheckSignals();
     if (!woken.interrupted) return woken.input;
   }

@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_mode.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ termios savedMode;
 termios rawMode;
 volatile std::sig_atomic_t rawModeOn = 0;
 volatile std::sig_atomic_t continued = 0;
+int continuedPipe[2] = {-1, -1};  // readable once continued, so that a wait wakes
 bool restoreRegistered = false;
 
 
@@ -44,6 +46,8 @@ void OnStop(int signal) {
   sigaction(signal, &ours, nullptr);
   if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
   continued = 1;
+  const char byte = 1;
+  [[maybe_unused]] ssize_t ignored = write(continuedPipe[1], &byte, 1);
   errno = savedErrno;
 }
 
@@ -58,6 +62,7 @@ void OnCrash(int signal) {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGSYS, SIGTRAP};
 
 void CatchStopsAndCrashes() {
+  if (continuedPipe[0] < 0 && pipe2(continuedPipe, O_CLOEXEC | O_NONBLOCK) != 0) continuedPipe[0] = continuedPipe[1] = -1;
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnStop;
@@ -105,7 +110,12 @@ void CatchSignals() {
 bool TakeContinued() {
   const bool was = continued != 0;
   continued = 0;
+  char bytes[16];
+  while (read(continuedPipe[0], bytes, sizeof bytes) > 0) {
+  }
   return was;
 }
+
+int ContinuedFd() { return continuedPipe[0]; }
 
 }  // namespace terminal

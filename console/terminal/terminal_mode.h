@@ -21,5 +21,7 @@ void CatchSignals();
 
 // Whether the program was stopped and continued since the last call.
 bool TakeContinued();
+// Readable from a continue until TakeContinued; -1 before CatchSignals.
+int ContinuedFd();
 
 }  // namespace terminal

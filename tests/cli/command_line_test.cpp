@@ -37,7 +37,11 @@ std::string Usage(const Program& p) {
          "                               its answer if it ends in ?, or its error report\n"
          "      --all-rows               after \"false\", the whole table, not only the\n"
          "                               first false row\n"
-         "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+         "      --format=FORMAT          text (the default), csv, markdown or latex;\n"
+         "                               with --kmap also svg, but not csv\n"
+         "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
+         "                               variables) with the products of a minimal sum\n"
+         "                               marked, in place of its table\n"
          "  -h, --help                   show this help and exit\n"
          "  -V, --version                show the version and exit\n"
          "\n"
@@ -65,11 +69,19 @@ const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},
     {{"-h"}, "@usage", "", 0},
     {{"--he"}, "@usage", "", 0},  // a long option may be shortened while it stays unique
-    {{"--version"}, "% 4.2\n", "", 0},
-    {{"-V"}, "% 4.2\n", "", 0},
+    {{"--version"}, "% " TALIX_VERSION "\n", "", 0},
+    {{"-V"}, "% " TALIX_VERSION "\n", "", 0},
     {{"-e", "a+b", "--help"}, "@usage", "", 0},
     {{"--bogus"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-x"}, "", "%: invalid option -- 'x'\nTry '% --help' for more information.\n", 2},
+    {{"--help=x"}, "", "%: option '--help' doesn't allow an argument\nTry '% --help' for more information.\n", 2},
+    {{"--he=x"}, "", "%: option '--help' doesn't allow an argument\nTry '% --help' for more information.\n", 2},
+    {{"--version=1"}, "", "%: option '--version' doesn't allow an argument\nTry '% --help' for more information.\n", 2},
+    {{"-e", "a", "--all-rows=x"},
+     "",
+     "%: option '--all-rows' doesn't allow an argument\nTry '% --help' for more information.\n",
+     2},
+    {{"--format=csv", "-xh"}, "", "%: invalid option -- 'x'\nTry '% --help' for more information.\n", 2},
     {{"stray"}, "", "%: unexpected argument 'stray'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a", "stray"}, "", "%: unexpected argument 'stray'\nTry '% --help' for more information.\n", 2},
     {{"-e"}, "", "%: option requires an argument -- 'e'\nTry '% --help' for more information.\n", 2},
@@ -77,11 +89,11 @@ const std::vector<Case> Cases = {
     {{"--format"}, "", "%: option '--format' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--format=xml", "-e", "a"},
      "",
-     "%: unknown format 'xml' (text, csv, markdown or latex)\nTry '% --help' for more information.\n",
+     "%: unknown format 'xml' (text, csv, markdown, latex or svg)\nTry '% --help' for more information.\n",
      2},
-    {{"--all-rows"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
-    {{"--format=csv"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
-    {{"--version", "--bogus"}, "% 4.2\n", "", 0},
+    {{"--all-rows"}, "", "%: --all-rows, --format and --kmap need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--format=csv"}, "", "%: --all-rows, --format and --kmap need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--version", "--bogus"}, "% " TALIX_VERSION "\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},
     {{"--expression=a+b", "--format=csv"}, "a,b,S\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},

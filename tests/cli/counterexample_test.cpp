@@ -1,5 +1,5 @@
-// The first false assignment from the compiled check against the
-// per-assignment evaluator, on lines false at a single assignment: the
+// The first false assignment of a line's outcome (the split or threaded
+// check, as the line takes it) against the per-assignment evaluator, on lines false at a single assignment: the
 // last counted, the first, and one in the middle; up to 26 variables, in
 // the table's counting order and in the formats' order.
 
@@ -9,10 +9,8 @@
 #include <string>
 
 #include "expr/parser.h"
-#include "table/fast_check.h"
-#include "table/first_false.h"
-#include "table/layout.h"
-#include "table/table_formats.h"
+#include "table/fast_check/fast_check.h"
+#include "table/line_outcome.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
 #include "../unit/test_support.h"
@@ -49,7 +47,7 @@ bool ReferenceFindsFalse(EvalContext& e) {
   return !e.Result || !EveryAssignmentTrue(e);
 }
 
-class Counterexample : public EngineTest, public testing::WithParamInterface<TableFormat> {};
+class Counterexample : public EngineTest, public testing::WithParamInterface<Counting> {};
 
 TEST_P(Counterexample, IsTheFirstFalseAssignmentOfTheEvaluator) {
   for (const int n : {1, 2, 5, 8, 13, 17, 26})
@@ -58,12 +56,9 @@ TEST_P(Counterexample, IsTheFirstFalseAssignmentOfTheEvaluator) {
       const std::string text = OnlyFalseAt(n, where);
       const LineBuffer line = MakeLine(text);
       EvalContext e(line, int(text.size()));
-      CollectVariables(e);
-      ASSERT_TRUE(e.Ok) << text;
-      LayoutTable(e);
-      CountInFormatOrder(e, GetParam());
-      const std::int64_t found = FirstFalseAssignment(CompileLine(e), WidestSupported());
-      ASSERT_GE(found, 0) << text;
+      const LineOutcome outcome = WorkLine(e, GetParam());
+      ASSERT_EQ(outcome.Kind, Verdict::False) << text;
+      const std::uint64_t found = outcome.FirstFalse;
       // Under 18 variables the whole reference run; above, the evaluator at
       // the row found and at the one counted before it.
       Assignment reference{};
@@ -89,7 +84,7 @@ TEST_P(Counterexample, IsTheFirstFalseAssignmentOfTheEvaluator) {
         EXPECT_EQ(found, 0);
       }
       if (std::string(shape.name) == "last") {
-        EXPECT_EQ(found, (std::int64_t{1} << n) - 1);
+        EXPECT_EQ(found, (std::uint64_t{1} << n) - 1);
       }
     }
 }
@@ -98,12 +93,9 @@ TEST_F(EngineTest, NoCounterexampleForATrueLine) {
   const std::string text = "abcdefghijklmnopqrstuvwxyz+(abcdefghijklmnopqrstuvwxyz)'?";
   const LineBuffer line = MakeLine(text);
   EvalContext e(line, int(text.size()));
-  CollectVariables(e);
-  LayoutTable(e);
-  EXPECT_EQ(FirstFalseAssignment(CompileLine(e), WidestSupported()), -1);
+  EXPECT_EQ(WorkLine(e, Counting::Rows).Kind, Verdict::True);
 }
 
-INSTANTIATE_TEST_SUITE_P(TableAndFormatOrder, Counterexample,
-                         testing::Values(TableFormat::Text, TableFormat::Csv));
+INSTANTIATE_TEST_SUITE_P(PagesAndRows, Counterexample, testing::Values(Counting::Pages, Counting::Rows));
 
 }  // namespace

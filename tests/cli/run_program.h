@@ -14,12 +14,14 @@ enum class Output {
   Pipe,        // caught in Run::out
   ClosedPipe,  // a pipe whose reader is gone before the program starts
   DevFull,     // /dev/full
+  NonBlockingPipe,  // caught in Run::out, through a pipe of one page made non-blocking by its opener
 };
 
 struct Setup {
   std::vector<std::string> environment;  // the whole environment
   Output output = Output::Pipe;
   bool inputIsTerminal = false;  // a pseudo-terminal in cooked mode, not /dev/null
+  int signalAtOutput = 0;        // sent to the program once its first output has come
 };
 
 struct Run {

@@ -14,7 +14,7 @@
 #include "fuzz_check.h"
 #include "io/chars.h"
 #include "scripted_console.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
@@ -42,18 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(line.chars.data()), std::size_t(len));
 
   const std::vector<bool> values = EvaluatedValues(e);
-  const bool holds = std::all_of(values.begin(), values.end(), [](bool v) { return v; });
+  const auto falseAt = std::find(values.begin(), values.end(), false);
+  const bool holds = falseAt == values.end();
+  const std::uint64_t firstFalse = holds ? NoFalseAssignment : std::uint64_t(falseAt - values.begin());
   FuzzCheck(EveryAssignmentTrue(e) == holds, "the per-assignment check is wrong", text);
   CollectVariables(e);
   const CompiledLine compiled = CompileLine(e);
   for (const VectorWidth width : kWidths) {
     if (!WidthSupported(width)) continue;
-    FuzzCheck(AllAssignmentsTrue(compiled, width) == holds, "the compiled check answers otherwise", text);
+    FuzzCheck(FirstFalseAssignment(compiled, width) == firstFalse, "the compiled check answers otherwise", text);
     FuzzCheck(AllAssignmentValues(compiled, width) == values, "the compiled values differ", text);
-    FuzzCheck(AllAssignmentsTrue(compiled, width, 2) == holds, "the check on threads answers otherwise", text);
+    FuzzCheck(FirstFalseAssignment(compiled, width, 2) == firstFalse, "the check on threads answers otherwise",
+              text);
     if (const std::optional<SplitLine> split = SplitForCheck(e, width)) {
-      const std::optional<bool> answer = SplitAllTrue(*split, width);
-      FuzzCheck(answer.value_or(holds) == holds, "the split check answers otherwise", text);
+      const std::optional<std::uint64_t> first = SplitFirstFalse(*split, width);
+      FuzzCheck(first.value_or(firstFalse) == firstFalse, "the split check answers otherwise", text);
     }
   }
   return 0;

@@ -801,8 +801,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, Blocked, testing::Values(SIGTERM, SIGINT, SIGHU
 
 struct HangingPrinterCase {
   const char* name;
-  const char* lp;    // after it has left its pid in lppid
-  bool longTable;    // paged until the pipe is full; else a+b and X
+  const char* lp;     // after it has left its pid in lppid
+  const char* close;  // after a+b, X at the main menu or L O; nullptr: paged until the pipe is full
   std::string way;   // out: typed,
   int signal;        // or sent
   int code;          // 255; with a report when `report`
@@ -820,16 +820,23 @@ class HangingPrinter : public Faults, public testing::WithParamInterface<Hanging
   }
 };
 
+// What the close says, on a line of its own, once it has waited a while for lp.
+const std::string kSpoolerNotice = "TALIX waits for the print spooler; Ctrl-\\ leaves.\r\n";
+
+// The close keys' echo.
+std::string ClosingEcho(const std::string& close) { return close == "x" ? "X\r\n" : kListingMenu + "O\r\n"; }
+
 // Every wait on lp (its end, a full pipe) watches the break key and the
 // signals: the run ends within the bound, the mode given back, lp left to
-// itself. An lp stopped for reading the terminal is a failed printer.
+// itself. A close that waits for lp says so and goes on waiting. An lp
+// stopped for reading the terminal is a failed printer.
 TEST_P(HangingPrinter, NeverWedgesTheRun) {
   const HangingPrinterCase& c = GetParam();
   Start(pty::WithPrinter(Dir() / "bin", (std::string("echo $$ > lppid; ") + c.lp).c_str()));
   Type("lp", Menu("printer"));
   ASSERT_TRUE(pty::Eventually([this] { return !File("lppid").empty(); }));
   const std::string lp = File("lppid").substr(0, File("lppid").find('\n'));
-  if (c.longTable) {
+  if (c.close == nullptr) {
     const UnreadPipe lpInput("/proc/" + lp + "/fd/0", false);
     ASSERT_TRUE(lpInput.Ready());
     Type("e" + kLongLine + "\r", kPause);
@@ -837,10 +844,9 @@ TEST_P(HangingPrinter, NeverWedgesTheRun) {
     ASSERT_TRUE(PageUntilFull(*session_, lpInput));
   } else {
     Type("ea+b\r", kTableOfAPlusB + "S : ");
-    Type("\rx", "X\r\n");
-    // The listing is closed: the program has let go of lp's pipe and waits.
-    const std::string pipe = DescriptorTarget(lp, 0);
-    ASSERT_TRUE(pty::Eventually([&] { return !HoldsDescriptorTo(std::to_string(session_->Pid()), pipe); }));
+    Type(std::string("\r") + c.close, ClosingEcho(c.close));
+    // The notice comes a second into the wait for lp, which goes on.
+    if (!c.report) Type("", kSpoolerNotice);
     ASSERT_FALSE(session_->HasEnded()) << "ended before its way out";
   }
   Leave(c.way, c.signal);
@@ -854,19 +860,21 @@ TEST_P(HangingPrinter, NeverWedgesTheRun) {
                                    Menu("printer") + "X\r\n"))
         << pty::Visible(output);
   } else {
-    EXPECT_TRUE(output.ends_with("^C\r\n")) << pty::Visible(output);
+    const std::string end = c.close == nullptr ? "^C\r\n" : ClosingEcho(c.close) + kSpoolerNotice + "^C\r\n";
+    EXPECT_TRUE(output.ends_with(end)) << pty::Visible(output);
     EXPECT_FALSE(HasEnded(lp)) << "lp was not left to run";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, HangingPrinter,
-    testing::Values(HangingPrinterCase{"NeverEndingBreak", "exec sleep 60", false, kBreak, 0, 255, false},
-                    HangingPrinterCase{"NeverEndingTerm", "exec sleep 60", false, "", SIGTERM, 255, false},
-                    HangingPrinterCase{"NeverEndingHangUp", "exec sleep 60", false, "", SIGHUP, 255, false},
-                    HangingPrinterCase{"NeverReadingBreak", "exec sleep 60", true, kBreak, 0, 255, false},
-                    HangingPrinterCase{"NeverReadingInterrupt", "exec sleep 60", true, "", SIGINT, 255, false},
-                    HangingPrinterCase{"ReadingTheTerminal", "cat > /dev/null; read answer < /dev/tty", false, "", 0,
+    testing::Values(HangingPrinterCase{"NeverEndingBreak", "exec sleep 60", "x", kBreak, 0, 255, false},
+                    HangingPrinterCase{"NeverEndingTerm", "exec sleep 60", "x", "", SIGTERM, 255, false},
+                    HangingPrinterCase{"NeverEndingHangUp", "exec sleep 60", "x", "", SIGHUP, 255, false},
+                    HangingPrinterCase{"NeverEndingOffBreak", "exec sleep 60", "lo", kBreak, 0, 255, false},
+                    HangingPrinterCase{"NeverReadingBreak", "exec sleep 60", nullptr, kBreak, 0, 255, false},
+                    HangingPrinterCase{"NeverReadingInterrupt", "exec sleep 60", nullptr, "", SIGINT, 255, false},
+                    HangingPrinterCase{"ReadingTheTerminal", "cat > /dev/null; read answer < /dev/tty", "x", "", 0,
                                        255, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,6 +12,7 @@
 
 #include "expected_text.h"
 #include "expr/parser.h"
+#include "expr/scanner.h"
 #include "pty_harness.h"
 #include "random_session.h"
 #include "scripted_console.h"
@@ -152,6 +153,7 @@ TEST_F(LongSession, EvaluatorAgreesWithTheTrees) {
       for (std::size_t k = 0; k < line.letters.size(); ++k)
         ValueOf(e, Char(line.letters[k])) = (number >> (line.letters.size() - 1 - k)) & 1;
       Evaluate(e, e.Result);
+      if (!e.Ok) EchoErrorReport(e.Error);
       const std::string want = line.error ? Answer(line, "\a") : "";
       const bool agrees = e.Ok == !line.error && script::Screen() == want &&
                           (line.error || (e.Result == line.Value(number) && e.Ch == (line.assertion ? '?' : ' ')));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "expr/parser.h"
+#include "expr/scanner.h"
 #include "table/layout.h"
 #include "table/variables.h"
 #include "test_support.h"
@@ -32,9 +33,12 @@ std::string CheckLine(std::string_view text) {
   if (len == 0) return "";
   EvalContext e(line, len);
   CollectVariables(e);
-  const std::size_t reports = Reports(script::Screen());
-  if (!e.Ok) return reports == 1 ? "" : "an error line showed " + std::to_string(reports) + " reports";
-  if (reports != 0) return "a good line showed a report";
+  if (!script::Screen().empty()) return "the syntax test wrote to the screen";
+  if (!e.Ok) {
+    EchoErrorReport(e.Error);
+    const std::size_t reports = Reports(script::Screen());
+    return reports == 1 ? "" : "an error line showed " + std::to_string(reports) + " reports";
+  }
   if (auto broken = CheckCleanEnd(e); !broken.empty()) return broken;
   LayoutTable(e);
   const Char terminator = e.Ch;

@@ -12,7 +12,9 @@ struct Evaluation {
   std::string screen;
 };
 
-// Evaluates `text` once with a = 1, b = 0, c = 1 and the given overrides.
+// Evaluates `text` once with a = 1, b = 0, c = 1 and the given overrides;
+// the screen is what the evaluation wrote (nothing) and then the report of
+// the error it recorded, if any.
 Evaluation EvaluateLine(std::string_view text, std::string_view trueLetters = "ac") {
   script::SetKeys("");
   const LineBuffer line = MakeLine(text);
@@ -20,6 +22,10 @@ Evaluation EvaluateLine(std::string_view text, std::string_view trueLetters = "a
   for (const char c : trueLetters) ValueOf(e, Char(c)) = true;
   e.Result = false;
   Evaluate(e, e.Result);
+  if (!e.Ok) {
+    EXPECT_EQ(script::Screen(), "") << text;
+    EchoErrorReport(e.Error);
+  }
   return {e.Ok, e.Result, e.Ch, script::Screen()};
 }
 
@@ -121,10 +127,11 @@ TEST_F(RejectedLines, StackGuardsReportOnce) {
   Pop(e, v);
   EXPECT_FALSE(e.Ok);
   EXPECT_TRUE(v);
-  EXPECT_EQ(script::Screen(), Report(4, "stack empty            "));
   Pop(e, v);
   Push(e, true);
   EXPECT_EQ(e.Top, 0);
+  EXPECT_EQ(e.Error.Code, StackEmpty);
+  EchoErrorReport(e.Error);
   EXPECT_EQ(script::Screen(), Report(4, "stack empty            "));
 }
 
@@ -136,6 +143,7 @@ TEST_F(RejectedLines, FullStackRefusesThePush) {
   Push(e, false);
   EXPECT_FALSE(e.Ok);
   EXPECT_EQ(e.Top, StackSize);
+  EchoErrorReport(e.Error);
   EXPECT_EQ(script::Screen(), Report(4, "stack full             "));
 }
 

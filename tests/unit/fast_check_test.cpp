@@ -10,7 +10,7 @@
 #include "evaluated_values.h"
 #include "random_session.h"
 #include "expr/parser.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
@@ -58,12 +58,16 @@ std::string CompareWithEvaluate(std::string_view text, VectorWidth width) {
   if (wantAnswer != std::all_of(want.begin(), want.end(), [](bool v) { return v; }))
     return "the reference check disagrees with its own values";
   if (auto diff = FirstDifference(want, AllAssignmentValues(compiled, width)); !diff.empty()) return diff;
-  if (AllAssignmentsTrue(compiled, width) != wantAnswer) return wantAnswer ? "answer false" : "answer true";
-  if (AllAssignmentsTrue(compiled, width, 3) != wantAnswer)
-    return wantAnswer ? "answer false on threads" : "answer true on threads";
+  const auto falseAt = std::find(want.begin(), want.end(), false);
+  const std::uint64_t wantFirst = wantAnswer ? NoFalseAssignment : std::uint64_t(falseAt - want.begin());
+  const auto differs = [&](std::uint64_t first, std::string_view check) {
+    return first == wantFirst ? "" : std::string(check) + " finds " + std::to_string(first) + ", not " +
+                                         std::to_string(wantFirst);
+  };
+  if (auto diff = differs(FirstFalseAssignment(compiled, width), "the check"); !diff.empty()) return diff;
+  if (auto diff = differs(FirstFalseAssignment(compiled, width, 3), "the check on threads"); !diff.empty()) return diff;
   if (const auto split = SplitForCheck(e, width))
-    if (const auto answer = SplitAllTrue(*split, width); answer && *answer != wantAnswer)
-      return wantAnswer ? "split answer false" : "split answer true";
+    if (const auto first = SplitFirstFalse(*split, width)) return differs(*first, "the split check");
   return "";
 }
 
@@ -134,7 +138,7 @@ bool CompiledAnswer(const std::string& text, VectorWidth width) {
   LayoutTable(e);
   const bool answer = AllAssignmentsTrue(CompileLine(e), width);
   if (const auto split = SplitForCheck(e, width)) {
-    EXPECT_EQ(SplitAllTrue(*split, width).value_or(answer), answer) << text;
+    EXPECT_EQ(SplitFirstFalse(*split, width).value_or(NoFalseAssignment) == NoFalseAssignment, answer) << text;
   }
   return answer;
 }
@@ -207,8 +211,9 @@ TEST_P(FastCheck, SplitCheckAgreesWithTheWholeLine) {
     LayoutTable(e);
     const std::optional<SplitLine> split = SplitForCheck(e, GetParam());
     if (!split) continue;
-    const std::optional<bool> answer = SplitAllTrue(*split, GetParam());
-    if (!answer) continue;
+    const std::optional<std::uint64_t> first = SplitFirstFalse(*split, GetParam());
+    if (!first) continue;
+    const std::optional<bool> answer = *first == NoFalseAssignment;
     ++answered;
     heldOnes += *answer;
     EXPECT_EQ(*answer, AllAssignmentsTrue(CompileLine(e), GetParam())) << text;

@@ -142,7 +142,6 @@ class TablePages : public EngineTest {
     PrintTable(*e_);
     EXPECT_EQ(script::Screen(), want) << text;
     EXPECT_EQ(Listed(), WithoutPauses(want)) << text;
-    EXPECT_FALSE(StopRequested);
   }
 
   // One of its own: CTest runs the tests side by side.

@@ -3,6 +3,8 @@
 // evaluation is compiled once into a flat program; the program then runs on
 // whole blocks of assignments, one bit of a vector per assignment, so that
 // each operation of the line is one bitwise operation on the whole block.
+// This folder holds its parts: the compiler, the runs on blocks, the vector
+// widths, the threads, the splitter and the split check.
 //
 // Assignment N is the N-th one the counter visits from all false: bit j of
 // N is the value of the variable Vars[Order[j + 1]].
@@ -16,6 +18,7 @@
 // The vector widths the check can run on; the wider ones where the CPU has
 // them. Bits512On256 is the 512-bit layout on AVX2 instructions, so that a
 // machine without AVX-512 can still test that layout; nothing else uses it.
+// ORDER VECTORWIDTH: table/fast_check/widths.cpp has a runner for each.
 enum class VectorWidth : std::uint8_t { Bits64, Bits256, Bits512, Bits512On256 };
 
 // The five bitwise operations of the compiled line, on a left operand x and
@@ -63,13 +66,18 @@ CompiledLine CompileLine(EvalContext& e);
 bool WidthSupported(VectorWidth width);
 VectorWidth WidestSupported();
 
-// True iff every assignment gives true, on one core.
-// REQUIRES: WidthSupported(width).
-bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width);
+// No assignment gives false.
+constexpr std::uint64_t NoFalseAssignment = ~std::uint64_t{0};
 
-// The same answer with the assignments split into `threads` parts, each on
-// a thread of its own (the calling one runs the first).
-bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads);
+// The number of the first assignment that gives false, or
+// NoFalseAssignment; with the assignments split into `threads` parts, each
+// on a thread of its own (the calling one runs the first). A thread that
+// cannot start leaves its part to the others. REQUIRES: WidthSupported(width).
+std::uint64_t FirstFalseAssignment(const CompiledLine& line, VectorWidth width, int threads = 1);
+
+inline bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int threads = 1) {
+  return FirstFalseAssignment(line, width, threads) == NoFalseAssignment;
+}
 
 // The threads worth starting for the line on the cores this process may
 // use: 1 unless its work is long enough to repay starting them.
@@ -91,10 +99,10 @@ struct SplitLine {
 // block or has too many keys. REQUIRES: as CompileLine.
 std::optional<SplitLine> SplitForCheck(EvalContext& e, VectorWidth width);
 
-// AllAssignmentsTrue's answer for the split line, or nothing when so many
+// FirstFalseAssignment's answer for the split line, or nothing when so many
 // key combinations occur that the plain check is as quick.
 // REQUIRES: WidthSupported(width), the width it was split for.
-std::optional<bool> SplitAllTrue(const SplitLine& line, VectorWidth width);
+std::optional<std::uint64_t> SplitFirstFalse(const SplitLine& line, VectorWidth width);
 
 // The values of assignments 4096 * chunk to 4096 * chunk + 4095 on 64-bit
 // words, the portable way: bit b of word w is assignment
