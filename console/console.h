@@ -34,7 +34,7 @@ inline constexpr int kLineCapacity = 127;
 // line when it ends. Returns the text without its line end: at most
 // kLineCapacity - 1 codes from the line editor and no control code; a line
 // read from a pipe comes as it stands, at most kLineCapacity codes, each
-// control code but the blanks 9 to 13 the stand-in (IsStrayControl).
+// control code but the blanks 9 to 13 the stand-in (ReplacedByStandIn).
 std::string ReadLine();
 
 // Blanks the whole screen and puts the cursor at its top left.

@@ -86,9 +86,13 @@ std::string DecodeOutsideLine(std::string_view bytes) {
   std::string codes;
   for (const char byte : bytes) decoder.Feed(static_cast<unsigned char>(byte), codes);
   decoder.Flush(codes);
+  ReplaceControlsByStandIn(codes);
+  return codes;
+}
+
+void ReplaceControlsByStandIn(std::string& codes) {
   for (char& code : codes)
     if (ReplacedByStandIn(static_cast<unsigned char>(code))) code = static_cast<char>(kStandIn);
-  return codes;
 }
 
 }  // namespace console

@@ -20,18 +20,6 @@ constexpr unsigned char kStandIn = 0xA4;
 // control codes, which no screen shows and no line stores.
 constexpr bool IsPrintable(unsigned char code) { return (code >= 32 && code <= 126) || code >= 160; }
 
-// The control codes that text taken in whole (a piped line, an argument)
-// may not keep: all but the blanks 9 to 13, that is 0 to 8, 14 to 31, 127
-// and 128 to 159. Each becomes kStandIn, so that it is reported where it
-// stands, instead of reaching a terminal raw or vanishing to leave another
-// expression.
-constexpr bool IsStrayControl(unsigned char code) { return !IsPrintable(code) && (code < 9 || code > 13); }
-
-inline void ReplaceStrayControls(std::string& codes) {
-  for (char& c : codes)
-    if (IsStrayControl(static_cast<unsigned char>(c))) c = static_cast<char>(kStandIn);
-}
-
 // Latin-1 codes as UTF-8: each code is its own code point.
 inline std::string Latin1ToUtf8(std::string_view codes) {
   std::string bytes;
@@ -106,6 +94,9 @@ namespace console {
 constexpr bool ReplacedByStandIn(unsigned char code) {
   return code < 9 || (code > 13 && code < 32) || (code >= 127 && code < 160);
 }
+
+// Puts the stand-in in place of each of ReplacedByStandIn's codes.
+void ReplaceControlsByStandIn(std::string& codes);
 
 // The codes of a line from outside, decoded by the locale as typed keys are,
 // with ReplacedByStandIn's codes as the stand-in.

@@ -372,7 +372,7 @@ std::string TerminalConsole::ReadPipedLine() {
     if (!heldCr) keep(static_cast<char>(item));
   }
   if (!anyInput) ShutDown();
-  console::ReplaceStrayControls(line);
+  console::ReplaceControlsByStandIn(line);
   Show(line);
   Show("\r\n");
   return line;
