@@ -20,7 +20,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "expected_text.h"
@@ -67,7 +66,6 @@ const std::string kLongLine = "abcdefghijklmnop";
 // However the program is kept waiting, a way out ends it within this.
 constexpr std::chrono::seconds kEndBound{5};
 
-using Clock = std::chrono::steady_clock;
 
 // The one-page table of a conjunction of `letters`, `blocks` blocks a line:
 // block c of line r shows the assignment c * rows + r.
@@ -567,9 +565,7 @@ TEST_F(Faults, PrinterDyingInATableFailsTheNextWrite) {
   Type("e" + ParityLine + "\r", kPause);
   const std::string pid = File("pid");
   ASSERT_FALSE(pid.empty());
-  const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
-  while (!HasEnded(pid.substr(0, pid.size() - 1)) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(pty::Eventually([&pid] { return HasEnded(pid.substr(0, pid.size() - 1)); }));
   // The first write of the second page, its empty line, fails; the screen
   // shows its carriage return first.
   Leave("\r", 0);
@@ -641,8 +637,7 @@ void PrintTo(const ClosedStreamCase& c, std::ostream* os) { *os << c.name; }
 class ClosedStream : public Faults, public testing::WithParamInterface<ClosedStreamCase> {
  protected:
   std::string Pid() {
-    const auto giveUp = Clock::now() + pty::kPatience;
-    while (File("pid").empty() && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pty::Eventually([this] { return !File("pid").empty(); });
     const std::string pid = File("pid");
     return pid.substr(0, pid.find('\n'));
   }

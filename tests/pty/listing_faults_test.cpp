@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "expected_text.h"
 #include "pty_harness.h"
@@ -70,11 +69,8 @@ TEST_F(ListingFaults, PrinterInheritsOnlyItsPipeAndSilence) {
   std::string pid = ReadFile(dir_ / "pid");
   pid.pop_back();
   // Once the shell has become cat, its files are what lp was given.
-  const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
   std::error_code error;
-  while (fs::read_symlink("/proc/" + pid + "/exe", error).filename() != "cat" &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  pty::Eventually([&] { return fs::read_symlink("/proc/" + pid + "/exe", error).filename() == "cat"; });
   const std::string files = OpenFiles(pid);
   const std::string_view pipe = "0 pipe:[", rest = "]\n1 /dev/null\n2 /dev/null\n";
   const bool onlyThese = files.starts_with(pipe) && files.ends_with(rest) && files.size() > pipe.size() + rest.size() &&
