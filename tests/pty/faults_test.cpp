@@ -66,7 +66,6 @@ const std::string kLongLine = "abcdefghijklmnop";
 // However the program is kept waiting, a way out ends it within this.
 constexpr std::chrono::seconds kEndBound{5};
 
-
 // The one-page table of a conjunction of `letters`, `blocks` blocks a line:
 // block c of line r shows the assignment c * rows + r.
 std::string ConjunctionTable(const std::string& letters, unsigned blocks) {
