@@ -20,33 +20,42 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format };
+enum LongOnly : int { AllRows = 256, Format, Rows, Steps };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"expression", required_argument, nullptr, 'e'},
+    {"file", required_argument, nullptr, 'f'},
     {"all-rows", no_argument, nullptr, AllRows},
+    {"rows", required_argument, nullptr, Rows},
+    {"steps", no_argument, nullptr, Steps},
     {"format", required_argument, nullptr, Format},
     {nullptr, 0, nullptr, 0},
 };
 
 // ':' first: a missing argument is told apart from an unknown option.
-constexpr const char* ShortOptions = ":hVe:";
+constexpr const char* ShortOptions = ":hVe:f:";
 
 void PrintUsage(const ProgramInfo& program) {
   const char* name = program.name.data();
   std::printf(
       "Usage: %s [OPTION]...\n"
       "%s\n"
-      "With no option it runs interactively; with -e it works the expressions given\n"
-      "and writes their listing text to standard output.\n"
+      "With no option it runs interactively; with -e or -f it works the expressions\n"
+      "given and writes their tables to standard output.\n"
       "\n"
       "  -e, --expression=EXPRESSION  work EXPRESSION (may be repeated): its table,\n"
       "                               its answer if it ends in ?, or its error report\n"
-      "      --all-rows               after \"false\", the whole table, not only the\n"
-      "                               first false row\n"
-      "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+      "  -f, --file=FILE              work each line of FILE (- for standard input)\n"
+      "                               as an expression; blank lines are skipped\n"
+      "      --format=FORMAT          text (the default), csv, markdown, latex or json;\n"
+      "                               all but text put every expression in one table\n"
+      "      --rows=ROWS              all, false, true or first-false: the rows where\n"
+      "                               the last column is so; by default all rows of a\n"
+      "                               table, the first false row of a false assertion\n"
+      "      --all-rows               the same as --rows=all\n"
+      "      --steps                  a column for each sub-expression, inner first\n"
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
@@ -68,6 +77,14 @@ int FinishStandardOutput(const ProgramInfo& program) {
   const int error = errno;
   std::fprintf(stderr, "%s: standard output: %s\n", program.name.data(), std::strerror(error));
   return ErrorNumberOf(error);
+}
+
+// "unknown format 'x' (text, csv, ...)", the names as the option takes them.
+template <std::size_t N>
+std::string Unknown(std::string_view what, const char* given, const std::string_view (&names)[N]) {
+  std::string text = "unknown " + std::string(what) + " '" + given + "' (";
+  for (std::size_t i = 0; i < N; ++i) (text += names[i]) += i + 2 < N ? ", " : i + 1 < N ? " or " : ")";
+  return text;
 }
 
 std::string UnknownOption(char** argv) {
@@ -92,19 +109,25 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
     switch (c) {
       case 'h': PrintUsage(program); return FinishStandardOutput(program);
       case 'V': std::printf("%s %s\n", program.name.data(), TALIX_VERSION); return FinishStandardOutput(program);
-      case 'e': request.expressions.emplace_back(optarg); break;
-      case AllRows: request.allRows = oneShotOption = true; break;
+      case 'e': request.sources.push_back({optarg, false}); break;
+      case 'f': request.sources.push_back({optarg, true}); break;
+      case AllRows: request.rows = RowChoice::All, oneShotOption = true; break;
+      case Steps: request.steps = oneShotOption = true; break;
+      case Rows:
+        oneShotOption = true;
+        if (!RowChoiceNamed(optarg, request.rows.emplace()))
+          return Complain(program, Unknown("rows", optarg, RowChoiceNames));
+        break;
       case Format:
         oneShotOption = true;
-        if (!FormatNamed(optarg, request.format))
-          return Complain(program, std::string("unknown format '") + optarg + "' (text, csv, markdown or latex)");
+        if (!FormatNamed(optarg, request.format)) return Complain(program, Unknown("format", optarg, FormatNames));
         break;
       case ':': return Complain(program, MissingArgument(argv));
       default: return Complain(program, UnknownOption(argv));
     }
   }
   if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
-  if (!request.expressions.empty()) return RunOneShot(request);
-  if (oneShotOption) return Complain(program, "--all-rows and --format need -e EXPRESSION");
+  if (!request.sources.empty()) return RunOneShot(request);
+  if (oneShotOption) return Complain(program, "--format, --rows, --all-rows and --steps need -e or -f");
   RunTalix();
 }

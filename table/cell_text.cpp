@@ -10,8 +10,9 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string MarkdownText(std::string_view text) {
-  // List markers, emphasis, code, table cells, raw HTML, links, smart quotes.
-  constexpr std::string_view Markup = "\\`*_|<>[].'#+!";
+  // Emphasis, code, table cells, raw HTML, links, and the "." of a list
+  // number ("1. a"); an expression never begins with the other markers.
+  constexpr std::string_view Markup = "\\`*_|<>[].";
   std::string escaped;
   for (const char c : text) {
     if (IsBlank(Char(c))) {

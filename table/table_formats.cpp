@@ -2,106 +2,355 @@
 
 #include <string>
 
-#include "expr/parser.h"
 #include "io/echo.h"
+#include "table/cell_text.h"
 #include "table/truth_table.h"
-#include "table/variables.h"
 
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-// The variables in the header's order: alphabetical, Vars[VarCount] first.
-template <class Each>
-void ForEachColumn(const EvalContext& e, Each each) {
-  for (int k = e.VarCount; k >= 1; --k) each(e.Vars[k]);
-}
-
-// Cells joined by `between`, framed by `open` and `close`, and a line end.
-template <class Cell>
-std::string Line(const EvalContext& e, Cell cell, std::string_view last, std::string_view open,
-                 std::string_view between, std::string_view close) {
-  std::string line(open);
-  ForEachColumn(e, [&](Char letter) {
-    line += cell(letter);
-    line += between;
-  });
-  return line.append(last).append(close).append(LineEnd);
-}
-
-std::string Letter(Char c) { return std::string(1, char(c)); }
-
-std::string Header(const EvalContext& e, TableFormat format) {
-  switch (format) {
-    case TableFormat::Text: return TableHead(e, 1);
-    case TableFormat::Csv: return Line(e, Letter, "S", "", ",", "");
-    case TableFormat::Markdown:
-      return Line(e, Letter, "S", "| ", " | ", " |") +
-             Line(e, [](Char) { return std::string("---"); }, "---", "|", "|", "|");
-    case TableFormat::Latex:
-      return "\\begin{tabular}{" + std::string(std::size_t(e.VarCount), 'c') + "|c}" + std::string(LineEnd) +
-             Line(e, [](Char c) { return "$" + Letter(c) + "$"; }, "$S$", "", " & ", " \\\\") + "\\hline" +
-             std::string(LineEnd);
-  }
-  return "";
-}
-
-std::string Row(const EvalContext& e, TableFormat format) {
-  const auto digit = [&](Char letter) { return Letter(BitChar(ValueOf(e, letter))); };
-  const std::string result = Letter(BitChar(e.Result));
-  switch (format) {
-    case TableFormat::Text: return TableBlock(e) + std::string(ColumnGap(1, 1));
-    case TableFormat::Csv: return Line(e, digit, result, "", ",", "");
-    case TableFormat::Markdown: return Line(e, digit, result, "| ", " | ", " |");
-    case TableFormat::Latex: return Line(e, digit, result, "", " & ", " \\\\");
-  }
-  return "";
-}
-
-std::string Footer(TableFormat format) {
-  switch (format) {
-    case TableFormat::Text: return std::string(LineEnd);
-    case TableFormat::Csv:
-    case TableFormat::Markdown: return "";
-    case TableFormat::Latex: return "\\end{tabular}" + std::string(LineEnd);
-  }
-  return "";
-}
-
-}  // namespace
-
-bool FormatNamed(std::string_view name, TableFormat& format) {
-  constexpr std::pair<std::string_view, TableFormat> Names[] = {
-      {"text", TableFormat::Text},
-      {"csv", TableFormat::Csv},
-      {"markdown", TableFormat::Markdown},
-      {"latex", TableFormat::Latex},
-  };
-  for (const auto& [known, value] : Names)
-    if (name == known) {
-      format = value;
+template <class Code, std::size_t N>
+bool Named(std::string_view name, const std::string_view (&names)[N], Code& code) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (name == names[i]) {
+      code = Code(i);
       return true;
     }
   return false;
 }
 
-void PrintTableIn(EvalContext& e, TableFormat format) {
-  if (format == TableFormat::Text) {
-    PrintTable(e);
-    return;
-  }
-  EchoText(Header(e, format));
-  e.Done = false;
-  while (!e.Done && e.Ok) {
-    EchoText(Row(e, format));
-    NextAssignment(e);
-    Evaluate(e, e.Result);
-  }
-  EchoText(Footer(format));
+// The first row where `column` is false, or NoFalseAssignment.
+std::uint64_t FirstFalseRow(const ColumnTable& table, std::size_t column) {
+  const CompiledLine& line = table.Columns[column].Line;
+  return FirstFalseAssignment(line, WidestSupported(), CheckThreads(line));
 }
 
-void PrintRowIn(const EvalContext& e, TableFormat format) {
-  EchoText(Header(e, format));
-  EchoText(Row(e, format));
-  EchoText(Footer(format));
+// Walks the chosen rows in counting order; `each` gets the row's number.
+template <class Each>
+void ForEachChosenRow(const ColumnTable& table, RowChoice rows, ColumnValues& values, Each each) {
+  if (table.Columns.empty()) return;  // every expression had an error
+  const std::size_t last = table.Columns.size() - 1;
+  if (rows == RowChoice::FirstFalse) {
+    if (const std::uint64_t row = FirstFalseRow(table, last); row != NoFalseAssignment) each(row);
+    return;
+  }
+  for (std::uint64_t row = 0; row < table.RowCount(); ++row)
+    if (rows == RowChoice::All || values.At(last, row) == (rows == RowChoice::True)) each(row);
+}
+
+// Output in large writes: a table of a million rows is many megabytes.
+class Output {
+ public:
+  ~Output() { Flush(); }
+  std::string& Text() {
+    if (text_.size() > (1 << 16)) Flush();
+    return text_;
+  }
+  void Flush() {
+    EchoText(text_);
+    text_.clear();
+  }
+
+ private:
+  std::string text_;
+};
+
+// ---------------------------------------------------------------------------
+// The document formats
+
+std::string ExpressionName(const TableColumn& column, TableFormat format) {
+  switch (format) {
+    case TableFormat::Text: return column.Text;
+    case TableFormat::Csv: return CsvField(column.Text);
+    case TableFormat::Markdown: return MarkdownText(column.Text);
+    case TableFormat::Latex: return "$" + column.Latex + "$";
+    case TableFormat::Json: return JsonString(column.Text);
+  }
+  return "";
+}
+
+// A row's cells between these; every cell is one digit.
+struct RowFrame {
+  std::string_view open, between, close;
+};
+
+RowFrame FrameOf(TableFormat format) {
+  switch (format) {
+    case TableFormat::Text: break;
+    case TableFormat::Csv: return {"", ",", ""};
+    case TableFormat::Markdown: return {"| ", " | ", " |"};
+    case TableFormat::Latex: return {"", " & ", " \\\\"};
+    case TableFormat::Json: return {"[", ",", "]"};
+  }
+  return {"", "", ""};
+}
+
+std::string Letter(char c) { return std::string(1, c); }
+
+// The letters' cells, then the columns' cells, in the frame.
+template <class LetterCell, class ColumnCell>
+std::string FramedLine(const ColumnTable& table, RowFrame frame, LetterCell letterCell, ColumnCell columnCell) {
+  std::string line(frame.open);
+  const std::size_t letters = table.Letters.size();
+  for (std::size_t i = 0; i < letters + table.Columns.size(); ++i) {
+    if (i > 0) line += frame.between;
+    line += i < letters ? letterCell(table.Letters[i]) : columnCell(table.Columns[i - letters]);
+  }
+  return line += frame.close;
+}
+
+// The verdict of each assertion as a paragraph: "false" alone for one
+// expression, behind the expression for several.
+std::string VerdictParagraphs(const Document& d, TableFormat format) {
+  std::string text;
+  for (const TableColumn& c : d.Table.Columns) {
+    const Verdict v = d.Verdicts[std::size_t(c.Expression)];
+    if (c.Step || (v != Verdict::True && v != Verdict::False)) continue;
+    if (d.Verdicts.size() > 1) text += ExpressionName(c, format) + ": ";
+    (text += v == Verdict::True ? "true" : "false").append(LineEnd).append(LineEnd);
+  }
+  return text;
+}
+
+std::string LatexColumns(const ColumnTable& table) {
+  return std::string(table.Letters.size(), 'c') + "|" + std::string(table.Columns.size(), 'c');
+}
+
+std::string JsonVerdict(Verdict v) {
+  switch (v) {
+    case Verdict::Error: break;
+    case Verdict::Table: return "\"table\"";
+    case Verdict::True: return "\"true\"";
+    case Verdict::False: return "\"false\"";
+  }
+  return "null";
+}
+
+// The letters' values of a row, as a JSON object.
+std::string JsonAssignment(const std::string& letters, std::uint64_t row) {
+  std::string object = "{";
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    if (i > 0) object += ',';
+    object += JsonString(std::string(1, letters[i])) + ":" + char('0' + ((row >> (letters.size() - 1 - i)) & 1));
+  }
+  return object + "}";
+}
+
+std::string JsonHead(const Document& d) {
+  const ColumnTable& t = d.Table;
+  std::string head = "{\"variables\":[";
+  for (std::size_t i = 0; i < t.Letters.size(); ++i) head += (i ? "," : "") + JsonString(t.Letters.substr(i, 1));
+  head += "],\r\n\"columns\":[";
+  std::string expressions = "\"expressions\":[";
+  for (std::size_t c = 0; c < t.Columns.size(); ++c) {
+    const TableColumn& column = t.Columns[c];
+    head += std::string(c ? "," : "") + "{\"text\":" + JsonString(column.Text) + ",\"expression\":" +
+            std::to_string(column.Expression) + ",\"step\":" + (column.Step ? "true" : "false") + "}";
+    if (column.Step) continue;
+    const Verdict v = d.Verdicts[std::size_t(column.Expression)];
+    expressions += std::string(column.Expression ? "," : "") + "{\"text\":" + JsonString(column.Text) +
+                   ",\"column\":" + std::to_string(c) + ",\"verdict\":" + JsonVerdict(v);
+    if (v == Verdict::False) expressions += ",\"counterexample\":" + JsonAssignment(t.Letters, FirstFalseRow(t, c));
+    expressions += "}";
+  }
+  head += "],\r\n" + expressions + "],\r\n\"equivalent\":[";
+  const auto groups = EquivalentColumns(t);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    head += g ? ",[" : "[";
+    for (std::size_t i = 0; i < groups[g].size(); ++i) head += (i ? "," : "") + std::to_string(groups[g][i]);
+    head += "]";
+  }
+  return head + "],\r\n\"rows\":[";
+}
+
+// What stands before the rows.
+std::string Opening(const Document& d, TableFormat format) {
+  const auto name = [&](const TableColumn& c) { return ExpressionName(c, format); };
+  const std::string end(LineEnd);
+  switch (format) {
+    case TableFormat::Text: break;
+    case TableFormat::Csv: return FramedLine(d.Table, FrameOf(format), Letter, name) + end;
+    case TableFormat::Markdown: {
+      const auto rule = [](auto) { return std::string("---"); };
+      return VerdictParagraphs(d, format) + FramedLine(d.Table, FrameOf(format), Letter, name) + end +
+             FramedLine(d.Table, {"|", "|", "|"}, rule, rule) + end;
+    }
+    case TableFormat::Latex:
+      return VerdictParagraphs(d, format) + "\\begin{tabular}{" + LatexColumns(d.Table) + "}" + end +
+             FramedLine(d.Table, FrameOf(format), [](char c) { return "$" + Letter(c) + "$"; }, name) + end +
+             "\\hline" + end;
+    case TableFormat::Json: return JsonHead(d);
+  }
+  return "";
+}
+
+std::string Closing(const Document& d, TableFormat format, bool anyRow) {
+  switch (format) {
+    case TableFormat::Text:
+    case TableFormat::Csv: break;
+    case TableFormat::Markdown: return EquivalenceText(d.Table, format);
+    case TableFormat::Latex: return "\\end{tabular}" + std::string(LineEnd) + EquivalenceText(d.Table, format);
+    case TableFormat::Json: return std::string(anyRow ? LineEnd : "") + "]}" + std::string(LineEnd);
+  }
+  return "";
+}
+
+// A row as a copy of the one before: the letters' digits stepped like a
+// counter, the columns' digits set.
+class RowText {
+ public:
+  RowText(const ColumnTable& table, TableFormat format) : table_(table) {
+    const auto zero = [](auto) { return std::string("0"); };
+    text_ = FramedLine(table, FrameOf(format), zero, zero);
+    const RowFrame frame = FrameOf(format);
+    std::size_t at = frame.open.size();
+    for (std::size_t cell = 0; cell < table.Letters.size() + table.Columns.size(); ++cell) {
+      digits_.push_back(at);
+      at += 1 + frame.between.size();
+    }
+  }
+
+  // The row's text, without a line end.
+  const std::string& At(std::uint64_t row, ColumnValues& values) {
+    if (row == shown_ + 1) StepLetters();
+    else if (row != shown_) SetLetters(row);
+    shown_ = row;
+    const std::size_t letters = table_.Letters.size();
+    for (std::size_t c = 0; c < table_.Columns.size(); ++c)
+      text_[digits_[letters + c]] = char('0' + values.At(c, row));
+    return text_;
+  }
+
+ private:
+  void SetLetters(std::uint64_t row) {
+    const std::size_t n = table_.Letters.size();
+    for (std::size_t i = 0; i < n; ++i) text_[digits_[i]] = char('0' + ((row >> (n - 1 - i)) & 1));
+  }
+  // The digits of the next row, as a counter steps.
+  void StepLetters() {
+    for (std::size_t i = table_.Letters.size(); i-- > 0;) {
+      char& digit = text_[digits_[i]];
+      digit = digit == '0' ? '1' : '0';
+      if (digit == '1') return;
+    }
+  }
+
+  const ColumnTable& table_;
+  std::string text_;
+  std::vector<std::size_t> digits_;  // where each cell's digit stands
+  std::uint64_t shown_ = 0;          // the row the letters' digits show
+};
+
+// ---------------------------------------------------------------------------
+// The text format's blocks
+
+std::string Centred(char digit, std::size_t width) {
+  std::string cell(width, ' ');
+  cell[(width - 1) / 2] = digit;
+  return cell;
+}
+
+// The header's step texts: what a line of blocks can show.
+std::vector<std::string> StepTexts(const ColumnTable& table) {
+  std::vector<std::string> steps;
+  for (const TableColumn& c : table.Columns)
+    if (c.Step) {
+      steps.push_back(c.Text);
+      for (char& ch : steps.back())
+        if (IsBlank(Char(ch))) ch = ' ';
+    }
+  return steps;
+}
+
+// The row (table order) of page assignment n: bit j of n is Vars[Order[j + 1]],
+// which is bit Order[j + 1] - 1 of the row.
+std::uint64_t RowOf(const EvalContext& e, std::uint64_t n) {
+  std::uint64_t row = 0;
+  for (int j = 0; j < e.VarCount; ++j) row |= ((n >> j) & 1) << (e.Order[j + 1] - 1);
+  return row;
+}
+
+std::string TextBlock(const ColumnTable& table, const std::vector<std::string>& steps, std::uint64_t row,
+                      ColumnValues& values) {
+  const std::size_t n = table.Letters.size();
+  std::string block;
+  for (std::size_t i = 0; i < n; ++i) block += char('0' + ((row >> (n - 1 - i)) & 1));
+  block += '|';
+  for (std::size_t s = 0; s < steps.size(); ++s)
+    (block += Centred(char('0' + values.At(s, row)), steps[s].size())) += '|';
+  return block += char('0' + values.At(table.Columns.size() - 1, row));
+}
+
+}  // namespace
+
+bool FormatNamed(std::string_view name, TableFormat& format) { return Named(name, FormatNames, format); }
+
+bool RowChoiceNamed(std::string_view name, RowChoice& rows) { return Named(name, RowChoiceNames, rows); }
+
+void WriteDocument(const Document& d, TableFormat format) {
+  Output out;
+  out.Text() += Opening(d, format);
+  ColumnValues values(d.Table);
+  RowText row(d.Table, format);
+  bool anyRow = false;
+  ForEachChosenRow(d.Table, d.Rows, values, [&](std::uint64_t r) {
+    std::string& text = out.Text();
+    const bool json = format == TableFormat::Json;
+    if (anyRow && json) (text += ',') += LineEnd;
+    text += row.At(r, values);
+    if (!json) text += LineEnd;
+    anyRow = true;
+  });
+  out.Text() += Closing(d, format, anyRow);
+}
+
+int TextBlockWidth(const ColumnTable& table) {
+  int width = int(table.Letters.size()) + 2;
+  for (const std::string& step : StepTexts(table)) width += int(step.size()) + 1;
+  return width;
+}
+
+void WriteTextTable(EvalContext& e, const ColumnTable& table, RowChoice rows, std::uint64_t firstFalse) {
+  const std::vector<std::string> steps = StepTexts(table);
+  const std::int16_t cols = rows == RowChoice::FirstFalse ? 1 : e.Cols;
+  const std::string head = TableHead(e, cols, steps);
+  ColumnValues values(table);
+  Output out;
+  std::int16_t c = 0, r = 0;  // of the last block written
+  const auto block = [&](std::uint64_t row) {
+    std::string& text = out.Text();
+    if (c == cols) {
+      text += LineEnd;
+      c = 0;
+      ++r;
+    }
+    if (c == 0 && r % e.Rows == 0) text += head;
+    if (c > 0) text += ' ';
+    text += TextBlock(table, steps, row, values);
+    ++c;
+  };
+  if (rows == RowChoice::FirstFalse) {
+    if (firstFalse != NoFalseAssignment) block(RowOf(e, firstFalse));
+  } else {
+    const std::size_t last = table.Columns.size() - 1;
+    for (std::uint64_t n = 0; n < table.RowCount(); ++n) {
+      const std::uint64_t row = RowOf(e, n);
+      if (rows == RowChoice::All || values.At(last, row) == (rows == RowChoice::True)) block(row);
+    }
+  }
+  if (c > 0) out.Text().append(LineEnd).append(LineEnd);
+}
+
+std::string EquivalenceText(const ColumnTable& table, TableFormat format) {
+  std::string text;
+  for (const std::vector<std::size_t>& group : EquivalentColumns(table)) {
+    if (format == TableFormat::Markdown || format == TableFormat::Latex) text += LineEnd;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      if (i > 0) text += i + 1 < group.size() ? ", " : " and ";
+      text += ExpressionName(table.Columns[group[i]], format);
+    }
+    (text += " are equivalent") += LineEnd;
+  }
+  return format == TableFormat::Csv || format == TableFormat::Json ? "" : text;
 }
