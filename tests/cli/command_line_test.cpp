@@ -30,14 +30,20 @@ std::vector<Program> Programs() {
 std::string Usage(const Program& p) {
   return "Usage: " + p.name + " [OPTION]...\n" + p.summary +
          "\n"
-         "With no option it runs interactively; with -e it works the expressions given\n"
-         "and writes their listing text to standard output.\n"
+         "With no option it runs interactively; with -e or -f it works the expressions\n"
+         "given and writes their tables to standard output.\n"
          "\n"
          "  -e, --expression=EXPRESSION  work EXPRESSION (may be repeated): its table,\n"
          "                               its answer if it ends in ?, or its error report\n"
-         "      --all-rows               after \"false\", the whole table, not only the\n"
-         "                               first false row\n"
-         "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+         "  -f, --file=FILE              work each line of FILE (- for standard input)\n"
+         "                               as an expression; blank lines are skipped\n"
+         "      --format=FORMAT          text (the default), csv, markdown, latex or json;\n"
+         "                               all but text put every expression in one table\n"
+         "      --rows=ROWS              all, false, true or first-false: the rows where\n"
+         "                               the last column is so; by default all rows of a\n"
+         "                               table, the first false row of a false assertion\n"
+         "      --all-rows               the same as --rows=all\n"
+         "      --steps                  a column for each sub-expression, inner first\n"
          "  -h, --help                   show this help and exit\n"
          "  -V, --version                show the version and exit\n"
          "\n"
@@ -77,14 +83,20 @@ const std::vector<Case> Cases = {
     {{"--format"}, "", "%: option '--format' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--format=xml", "-e", "a"},
      "",
-     "%: unknown format 'xml' (text, csv, markdown or latex)\nTry '% --help' for more information.\n",
+     "%: unknown format 'xml' (text, csv, markdown, latex or json)\nTry '% --help' for more information.\n",
      2},
-    {{"--all-rows"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
-    {{"--format=csv"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--rows=some", "-e", "a"},
+     "",
+     "%: unknown rows 'some' (all, false, true or first-false)\nTry '% --help' for more information.\n",
+     2},
+    {{"-f"}, "", "%: option requires an argument -- 'f'\nTry '% --help' for more information.\n", 2},
+    {{"--all-rows"}, "", "%: --format, --rows, --all-rows and --steps need -e or -f\nTry '% --help' for more information.\n", 2},
+    {{"--steps"}, "", "%: --format, --rows, --all-rows and --steps need -e or -f\nTry '% --help' for more information.\n", 2},
+    {{"--format=csv"}, "", "%: --format, --rows, --all-rows and --steps need -e or -f\nTry '% --help' for more information.\n", 2},
     {{"--version", "--bogus"}, "% 4.2\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},
-    {{"--expression=a+b", "--format=csv"}, "a,b,S\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},
+    {{"--expression=a+b", "--format=csv"}, "a,b,a+b\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},
 };
 
 // Neither the usage, the version, a complaint nor a one-shot run may need a
