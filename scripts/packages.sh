@@ -11,6 +11,9 @@ TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian desktop-file-utils groff-bas
 TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
 # The assertion benchmark runs picosat beside talix.
 TEST_PACKAGES="$TEST_PACKAGES picosat"
+# The one-shot formats opened in their readers: Python's csv and json
+# modules, pandoc to HTML, pdflatex on each LaTeX fragment.
+TEST_PACKAGES="$TEST_PACKAGES python3 pandoc texlive-latex-base"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {

@@ -29,7 +29,6 @@ std::uint64_t FirstFalseRow(const ColumnTable& table, std::size_t column) {
 // Walks the chosen rows in counting order; `each` gets the row's number.
 template <class Each>
 void ForEachChosenRow(const ColumnTable& table, RowChoice rows, ColumnValues& values, Each each) {
-  if (table.Columns.empty()) return;  // every expression had an error
   const std::size_t last = table.Columns.size() - 1;
   if (rows == RowChoice::FirstFalse) {
     if (const std::uint64_t row = FirstFalseRow(table, last); row != NoFalseAssignment) each(row);
@@ -164,33 +163,50 @@ std::string JsonHead(const Document& d) {
   return head + "],\r\n\"rows\":[";
 }
 
-// What stands before the rows.
+// What stands before the table.
 std::string Opening(const Document& d, TableFormat format) {
-  const auto name = [&](const TableColumn& c) { return ExpressionName(c, format); };
-  const std::string end(LineEnd);
   switch (format) {
-    case TableFormat::Text: break;
-    case TableFormat::Csv: return FramedLine(d.Table, FrameOf(format), Letter, name) + end;
-    case TableFormat::Markdown: {
-      const auto rule = [](auto) { return std::string("---"); };
-      return VerdictParagraphs(d, format) + FramedLine(d.Table, FrameOf(format), Letter, name) + end +
-             FramedLine(d.Table, {"|", "|", "|"}, rule, rule) + end;
-    }
-    case TableFormat::Latex:
-      return VerdictParagraphs(d, format) + "\\begin{tabular}{" + LatexColumns(d.Table) + "}" + end +
-             FramedLine(d.Table, FrameOf(format), [](char c) { return "$" + Letter(c) + "$"; }, name) + end +
-             "\\hline" + end;
+    case TableFormat::Text:
+    case TableFormat::Csv: break;
+    case TableFormat::Markdown:
+    case TableFormat::Latex: return VerdictParagraphs(d, format);
     case TableFormat::Json: return JsonHead(d);
   }
   return "";
 }
 
+// The table's head, before its first row. CSV and JSON have theirs even
+// without rows; a Markdown or LaTeX table without rows is left out.
+std::string TableTop(const Document& d, TableFormat format) {
+  const auto name = [&](const TableColumn& c) { return ExpressionName(c, format); };
+  const std::string end(LineEnd);
+  switch (format) {
+    case TableFormat::Text:
+    case TableFormat::Json: break;
+    case TableFormat::Csv: return FramedLine(d.Table, FrameOf(format), Letter, name) + end;
+    case TableFormat::Markdown: {
+      const auto rule = [](auto) { return std::string("---"); };
+      return FramedLine(d.Table, FrameOf(format), Letter, name) + end +
+             FramedLine(d.Table, {"|", "|", "|"}, rule, rule) + end;
+    }
+    case TableFormat::Latex:
+      return "\\begin{tabular}{" + LatexColumns(d.Table) + "}" + end +
+             FramedLine(d.Table, FrameOf(format), [](char c) { return "$" + Letter(c) + "$"; }, name) + end +
+             "\\hline" + end;
+  }
+  return "";
+}
+
+bool TopWithoutRows(TableFormat format) { return format == TableFormat::Csv || format == TableFormat::Json; }
+
+// What follows the rows: the table's end, if it has begun, and the rest.
 std::string Closing(const Document& d, TableFormat format, bool anyRow) {
   switch (format) {
     case TableFormat::Text:
     case TableFormat::Csv: break;
     case TableFormat::Markdown: return EquivalenceText(d.Table, format);
-    case TableFormat::Latex: return "\\end{tabular}" + std::string(LineEnd) + EquivalenceText(d.Table, format);
+    case TableFormat::Latex:
+      return (anyRow ? "\\end{tabular}" + std::string(LineEnd) : "") + EquivalenceText(d.Table, format);
     case TableFormat::Json: return std::string(anyRow ? LineEnd : "") + "]}" + std::string(LineEnd);
   }
   return "";
@@ -291,12 +307,18 @@ bool RowChoiceNamed(std::string_view name, RowChoice& rows) { return Named(name,
 void WriteDocument(const Document& d, TableFormat format) {
   Output out;
   out.Text() += Opening(d, format);
+  if (d.Table.Columns.empty()) {  // every expression had an error
+    out.Text() += Closing(d, format, false);
+    return;
+  }
+  if (TopWithoutRows(format)) out.Text() += TableTop(d, format);
   ColumnValues values(d.Table);
   RowText row(d.Table, format);
   bool anyRow = false;
   ForEachChosenRow(d.Table, d.Rows, values, [&](std::uint64_t r) {
     std::string& text = out.Text();
     const bool json = format == TableFormat::Json;
+    if (!anyRow && !TopWithoutRows(format)) text += TableTop(d, format);
     if (anyRow && json) (text += ',') += LineEnd;
     text += row.At(r, values);
     if (!json) text += LineEnd;
