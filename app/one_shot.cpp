@@ -152,7 +152,7 @@ class OneShot {
     const LineOutcome outcome = WorkLine(e, text ? Counting::Pages : Counting::Rows);
     w.verdict = outcome.Kind;
     if (outcome.Kind == Verdict::Error) {
-      ReportError(w, outcome.Error, text);
+      ReportError(w, outcome.Error, text, !given.origin.empty());
       worked_.pop_back();
       return Failed;
     }
@@ -184,14 +184,16 @@ class OneShot {
   }
 
   // The listing's report in the text format; on standard error in the
-  // others, whose documents hold data only.
-  static void ReportError(const Worked& w, const LineError& error, bool text) {
+  // others, whose documents hold data only. A file's line was decoded, so
+  // it is encoded back as the terminal takes it.
+  static void ReportError(const Worked& w, const LineError& error, bool text, bool decoded) {
     if (text) {
       EchoErrorReport(error);
       return;
     }
     std::string line;
     for (int p = 1; p <= w.len; ++p) line += char(w.line[p]);
+    if (decoded) line = console::EncodeForTerminal(line, console::LocaleIsUtf8());
     std::fprintf(stderr, "S : %s\n%s\n%s\n", line.c_str(), CaretLine(error).c_str(),
                  std::string(ErrorText[error.Code]).c_str());
   }
