@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluated_values.h"
 #include "random_session.h"
 #include "run_program.h"
 #include "test_files.h"
@@ -30,17 +31,6 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
     for (std::string cell; std::getline(cells, cell, ',');) rows.back().push_back(cell);
   }
   return rows;
-}
-
-// Evaluate's value of `text` where the letters have row's digits.
-bool Evaluated(const std::string& text, const std::string& letters, std::uint64_t row) {
-  const LineBuffer line = MakeLine(text);
-  EvalContext e(line, TrimmedLength(line));
-  for (std::size_t i = 0; i < letters.size(); ++i)
-    ValueOf(e, Char(letters[i])) = (row >> (letters.size() - 1 - i)) & 1;
-  bool result = false;
-  Evaluate(e, result);
-  return result;
 }
 
 std::string Digits(std::uint64_t row, std::size_t n) {
@@ -73,7 +63,7 @@ TEST_F(Documents, RowsAndStepsAgreeWithTheLinesTrees) {
       EXPECT_EQ(digits, Digits(row, n)) << line;
       EXPECT_EQ(cells.back(), g.Value(std::uint32_t(row)) ? "1" : "0") << line << " row " << row;
       for (std::size_t s = n; s + 1 < header.size(); ++s)
-        EXPECT_EQ(cells[s], Evaluated(header[s], g.letters, row) ? "1" : "0") << line << ": " << header[s];
+        EXPECT_EQ(cells[s], EvaluatedAtRow(header[s], g.letters, row) ? "1" : "0") << line << ": " << header[s];
     }
     const auto falseRows = CsvRows(Talix({"--format=csv", "--rows=false", "-e", g.text}).out);
     std::vector<std::string> want, got;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluated_values.h"
 #include "random_session.h"
 #include "expr/parser.h"
 #include "expr/postfix.h"
@@ -32,18 +33,6 @@ ColumnTable TableOf(const std::vector<Line>& lines, bool steps) {
   std::vector<TableLine> table;
   for (const Line& l : lines) table.push_back({&l.buffer, l.len});
   return MakeColumnTable(table, steps);
-}
-
-// Evaluate's value of `text` at row `row` of a table over `letters`.
-bool Evaluated(std::string_view text, const std::string& letters, std::uint64_t row) {
-  const LineBuffer line = MakeLine(text);
-  EvalContext e(line, TrimmedLength(line));
-  for (std::size_t i = 0; i < letters.size(); ++i)
-    ValueOf(e, Char(letters[i])) = (row >> (letters.size() - 1 - i)) & 1;
-  bool result = false;
-  Evaluate(e, result);
-  EXPECT_TRUE(e.Ok) << text;
-  return result;
 }
 
 // The value of every node of the line's tree at row `row`, by running its
@@ -141,11 +130,11 @@ TEST_F(Columns, AgreeWithEvaluateOnGeneratedLines) {
         const std::vector<bool> nodes = NodeValues(programs[x], table.Letters, row);
         for (const int node : trees[x].Operators) {
           const std::string text = SpanText(lines[x].buffer, trees[x].Nodes[std::size_t(node)].Text);
-          ASSERT_EQ(Evaluated(text, table.Letters, row), nodes[std::size_t(node)]) << context << ": " << text;
+          ASSERT_EQ(EvaluatedAtRow(text, table.Letters, row), nodes[std::size_t(node)]) << context << ": " << text;
         }
       }
       for (std::size_t c = 0; c < table.Columns.size(); ++c)
-        ASSERT_EQ(values.At(c, row), Evaluated(table.Columns[c].Text, table.Letters, row))
+        ASSERT_EQ(values.At(c, row), EvaluatedAtRow(table.Columns[c].Text, table.Letters, row))
             << context << ": column " << table.Columns[c].Text << " row " << row;
     }
   }
