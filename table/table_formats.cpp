@@ -26,16 +26,21 @@ std::uint64_t FirstFalseRow(const ColumnTable& table, std::size_t column) {
   return FirstFalseAssignment(line, WidestSupported(), CheckThreads(line));
 }
 
-// Walks the chosen rows in counting order; `each` gets the row's number.
-template <class Each>
-void ForEachChosenRow(const ColumnTable& table, RowChoice rows, ColumnValues& values, Each each) {
-  const std::size_t last = table.Columns.size() - 1;
+// Walks the chosen rows; `each` gets the row's number. `order` gives the
+// row shown n-th when every row is, and `firstFalse` is the number n of the
+// first false one (or NoFalseAssignment), counted in the same order.
+template <class Order, class Each>
+void ForEachChosenRow(const ColumnTable& table, RowChoice rows, std::uint64_t firstFalse, ColumnValues& values,
+                      Order order, Each each) {
   if (rows == RowChoice::FirstFalse) {
-    if (const std::uint64_t row = FirstFalseRow(table, last); row != NoFalseAssignment) each(row);
+    if (firstFalse != NoFalseAssignment) each(order(firstFalse));
     return;
   }
-  for (std::uint64_t row = 0; row < table.RowCount(); ++row)
+  const std::size_t last = table.Columns.size() - 1;
+  for (std::uint64_t n = 0; n < table.RowCount(); ++n) {
+    const std::uint64_t row = order(n);
     if (rows == RowChoice::All || values.At(last, row) == (rows == RowChoice::True)) each(row);
+  }
 }
 
 // Output in large writes: a table of a million rows is many megabytes.
@@ -136,31 +141,47 @@ std::string JsonAssignment(const std::string& letters, std::uint64_t row) {
   return object + "}";
 }
 
+template <class Item>
+std::string JsonList(std::size_t count, Item item) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < count; ++i) (list += i ? "," : "") += item(i);
+  return list + "]";
+}
+
+std::string JsonColumn(const TableColumn& column) {
+  return "{\"text\":" + JsonString(column.Text) + ",\"expression\":" + std::to_string(column.Expression) +
+         ",\"step\":" + (column.Step ? "true" : "false") + "}";
+}
+
+// The expression of result column c, with its verdict.
+std::string JsonExpression(const Document& d, std::size_t c) {
+  const TableColumn& column = d.Table.Columns[c];
+  const Verdict v = d.Verdicts[std::size_t(column.Expression)];
+  std::string object = "{\"text\":" + JsonString(column.Text) + ",\"column\":" + std::to_string(c) +
+                       ",\"verdict\":" + JsonVerdict(v);
+  if (v == Verdict::False)
+    object += ",\"counterexample\":" + JsonAssignment(d.Table.Letters, FirstFalseRow(d.Table, c));
+  return object + "}";
+}
+
+// Everything but the rows, which follow it.
 std::string JsonHead(const Document& d) {
   const ColumnTable& t = d.Table;
-  std::string head = "{\"variables\":[";
-  for (std::size_t i = 0; i < t.Letters.size(); ++i) head += (i ? "," : "") + JsonString(t.Letters.substr(i, 1));
-  head += "],\r\n\"columns\":[";
-  std::string expressions = "\"expressions\":[";
-  for (std::size_t c = 0; c < t.Columns.size(); ++c) {
-    const TableColumn& column = t.Columns[c];
-    head += std::string(c ? "," : "") + "{\"text\":" + JsonString(column.Text) + ",\"expression\":" +
-            std::to_string(column.Expression) + ",\"step\":" + (column.Step ? "true" : "false") + "}";
-    if (column.Step) continue;
-    const Verdict v = d.Verdicts[std::size_t(column.Expression)];
-    expressions += std::string(column.Expression ? "," : "") + "{\"text\":" + JsonString(column.Text) +
-                   ",\"column\":" + std::to_string(c) + ",\"verdict\":" + JsonVerdict(v);
-    if (v == Verdict::False) expressions += ",\"counterexample\":" + JsonAssignment(t.Letters, FirstFalseRow(t, c));
-    expressions += "}";
-  }
-  head += "],\r\n" + expressions + "],\r\n\"equivalent\":[";
+  std::vector<std::size_t> results;
+  for (std::size_t c = 0; c < t.Columns.size(); ++c)
+    if (!t.Columns[c].Step) results.push_back(c);
   const auto groups = EquivalentColumns(t);
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    head += g ? ",[" : "[";
-    for (std::size_t i = 0; i < groups[g].size(); ++i) head += (i ? "," : "") + std::to_string(groups[g][i]);
-    head += "]";
-  }
-  return head + "],\r\n\"rows\":[";
+  const auto letter = [&](std::size_t i) { return JsonString(t.Letters.substr(i, 1)); };
+  const auto column = [&](std::size_t c) { return JsonColumn(t.Columns[c]); };
+  const auto expression = [&](std::size_t i) { return JsonExpression(d, results[i]); };
+  const auto group = [&](std::size_t g) {
+    return JsonList(groups[g].size(), [&](std::size_t i) { return std::to_string(groups[g][i]); });
+  };
+  const std::string next = "," + std::string(LineEnd);
+  return "{\"variables\":" + JsonList(t.Letters.size(), letter) + next +
+         "\"columns\":" + JsonList(t.Columns.size(), column) + next +
+         "\"expressions\":" + JsonList(results.size(), expression) + next +
+         "\"equivalent\":" + JsonList(groups.size(), group) + next + "\"rows\":[";
 }
 
 // What stands before the table.
@@ -315,7 +336,10 @@ void WriteDocument(const Document& d, TableFormat format) {
   ColumnValues values(d.Table);
   RowText row(d.Table, format);
   bool anyRow = false;
-  ForEachChosenRow(d.Table, d.Rows, values, [&](std::uint64_t r) {
+  const std::uint64_t firstFalse =
+      d.Rows == RowChoice::FirstFalse ? FirstFalseRow(d.Table, d.Table.Columns.size() - 1) : NoFalseAssignment;
+  const auto inRows = [](std::uint64_t n) { return n; };
+  ForEachChosenRow(d.Table, d.Rows, firstFalse, values, inRows, [&](std::uint64_t r) {
     std::string& text = out.Text();
     const bool json = format == TableFormat::Json;
     if (!anyRow && !TopWithoutRows(format)) text += TableTop(d, format);
@@ -352,15 +376,7 @@ void WriteTextTable(EvalContext& e, const ColumnTable& table, RowChoice rows, st
     text += TextBlock(table, steps, row, values);
     ++c;
   };
-  if (rows == RowChoice::FirstFalse) {
-    if (firstFalse != NoFalseAssignment) block(RowOf(e, firstFalse));
-  } else {
-    const std::size_t last = table.Columns.size() - 1;
-    for (std::uint64_t n = 0; n < table.RowCount(); ++n) {
-      const std::uint64_t row = RowOf(e, n);
-      if (rows == RowChoice::All || values.At(last, row) == (rows == RowChoice::True)) block(row);
-    }
-  }
+  ForEachChosenRow(table, rows, firstFalse, values, [&](std::uint64_t n) { return RowOf(e, n); }, block);
   if (c > 0) out.Text().append(LineEnd).append(LineEnd);
 }
 
