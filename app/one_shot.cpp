@@ -222,13 +222,11 @@ class OneShot {
     }
     const Worked& w = worked_.back();
     const ColumnTable table = MakeColumnTable({{&w.line, w.len}}, request_.steps);
+    // The steps widen the blocks: fewer a line, and so another counting order.
+    if (request_.steps) LayoutTable(e, TextBlockWidth(table));
     std::uint64_t firstFalse = outcome.FirstFalse;
-    if (request_.steps) {
-      LayoutTable(e, TextBlockWidth(table));
-      if (rows == RowChoice::FirstFalse) firstFalse = CheckAssertion(e);
-    } else if (outcome.Kind != Verdict::False && rows == RowChoice::FirstFalse) {
+    if (rows == RowChoice::FirstFalse && (request_.steps || outcome.Kind != Verdict::False))
       firstFalse = CheckAssertion(e);
-    }
     WriteTextTable(e, table, rows, firstFalse);
   }
 
