@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "app/main_menu.h"
 #include "app/one_shot.h"
 #include "io/io_check.h"
+#include "io/standard_output.h"
 
 #ifndef TALIX_VERSION
 #error "TALIX_VERSION comes from the project version in CMakeLists.txt"
@@ -37,11 +37,9 @@ constexpr option Options[] = {
 // ':' first: a missing argument is told apart from an unknown option.
 constexpr const char* ShortOptions = ":hVe:f:";
 
-void PrintUsage(const ProgramInfo& program) {
-  const char* name = program.name.data();
-  std::printf(
-      "Usage: %s [OPTION]...\n"
-      "%s\n"
+std::string Usage(const ProgramInfo& program) {
+  const std::string name(program.name);
+  return "Usage: " + name + " [OPTION]...\n" + std::string(program.summary) + "\n" +
       "With no option it runs interactively; with -e or -f it works the expressions\n"
       "given and writes their tables to standard output.\n"
       "\n"
@@ -61,8 +59,7 @@ void PrintUsage(const ProgramInfo& program) {
       "\n"
       "Exit status with -e: 0 tables and true assertions, 1 a false assertion,\n"
       "2 an error in an expression or on the command line.\n"
-      "See %s(1) for the keys, the expression language and the listing.\n",
-      name, std::string(program.summary).c_str(), name);
+      "See " + name + "(1) for the keys, the expression language and the listing.\n";
 }
 
 int Complain(const ProgramInfo& program, const std::string& complaint) {
@@ -72,11 +69,11 @@ int Complain(const ProgramInfo& program, const std::string& complaint) {
 }
 
 // 0, or a message and the error number as for a one-shot run's output.
-int FinishStandardOutput(const ProgramInfo& program) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  const int error = errno;
-  std::fprintf(stderr, "%s: standard output: %s\n", program.name.data(), std::strerror(error));
-  return ErrorNumberOf(error);
+int PrintOut(const ProgramInfo& program, const std::string& text) {
+  const IoStatus status = WriteToStandardOutput(text);
+  if (!status.Failed()) return 0;
+  std::fprintf(stderr, "%s: standard output: %s\n", program.name.data(), std::strerror(status.Errno));
+  return status.Number;
 }
 
 // "unknown format 'x' (text, csv, ...)", the names as the option takes them.
@@ -103,12 +100,12 @@ std::string MissingArgument(char** argv) {
 int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
   OneShotRequest request;
   request.program = program.name;
-  bool oneShotOption = false;  // --all-rows or --format, which need -e
+  bool oneShotOption = false;  // an option that needs -e or -f
   opterr = 0;                  // the messages are ours, under the program's own name
   for (int c; (c = getopt_long(argc, argv, ShortOptions, Options, nullptr)) != -1;) {
     switch (c) {
-      case 'h': PrintUsage(program); return FinishStandardOutput(program);
-      case 'V': std::printf("%s %s\n", program.name.data(), TALIX_VERSION); return FinishStandardOutput(program);
+      case 'h': return PrintOut(program, Usage(program));
+      case 'V': return PrintOut(program, std::string(program.name) + " " TALIX_VERSION "\n");
       case 'e': request.sources.push_back({optarg, false}); break;
       case 'f': request.sources.push_back({optarg, true}); break;
       case AllRows: request.rows = RowChoice::All, oneShotOption = true; break;

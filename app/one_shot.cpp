@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -28,16 +29,6 @@ namespace {
 // The exit statuses, in rising order of weight: the run ends with the heaviest.
 enum Outcome : int { Answered = 0, FalseAssertion = 1, Failed = 2 };
 
-std::string_view programName = "talix";
-
-// Standard output first, so that the message stands after what it is about.
-void Complain(const std::string& text) {
-  ListingFile.Close();
-  CheckIo();
-  ListingFile.Open(StandardOutputSink());
-  std::fprintf(stderr, "%.*s: %s\n", int(programName.size()), programName.data(), text.c_str());
-}
-
 // A reader that has gone ends a filter without a word, as SIGPIPE's default
 // would have ended it at the write.
 [[noreturn]] void EndAsSigpipeDoes() {
@@ -50,73 +41,32 @@ void Complain(const std::string& text) {
   std::_Exit(128 + SIGPIPE);
 }
 
-void StandardOutputFailed(std::string_view, int number) {
-  const int error = StandardOutputError();
-  if (error == EPIPE) EndAsSigpipeDoes();
-  std::fprintf(stderr, "%.*s: standard output: %s\n", int(programName.size()), programName.data(),
-               std::strerror(error));
-  std::_Exit(number);
-}
-
-void StartOneShot() {
-  InitTables();
-  ScreenOn = false;
-  PausesOn = false;
-  ListingOn = true;
-  ListingFile.Open(StandardOutputSink());
-  SetIoFailureHandler(StandardOutputFailed);
-  // Failed writes come back as errors, the closed pipe among them, and are
-  // told apart there.
-  console::SetProcessSignals();
-}
-
 // An expression to work, and where it came from for messages ("FILE:LINE: ").
 struct Given {
   std::string text;
   std::string origin;
 };
 
-// A file's line as typed keys are decoded; a control code that is no blank
-// becomes the stand-in, which the scanner reports as an invalid character.
-std::string DecodedLine(std::string_view bytes, bool utf8) {
-  console::CharacterDecoder decoder(utf8);
-  std::string codes;
-  for (const char b : bytes) decoder.Feed(Char(b), codes);
-  decoder.Flush(codes);
-  for (char& c : codes)
-    if (Char(c) < 32 && !IsBlank(Char(c))) c = char(console::kStandIn);
-  return codes;
-}
-
-bool ReadLines(const std::string& name, std::vector<Given>& given) {
+// The lines of a file (standard input for "-"), each decoded as typed keys
+// are; false, after the message, when it cannot be read.
+bool ReadLines(const std::string& name, std::vector<Given>& given, const std::function<void(std::string)>& complain) {
   std::ifstream file;
   if (name != "-") {
     file.open(name, std::ios::binary);
     if (!file) {
-      Complain(name + ": " + std::strerror(errno));
+      complain(name + ": " + std::strerror(errno));
       return false;
     }
   }
   std::istream& in = name == "-" ? std::cin : file;
-  const bool utf8 = console::LocaleIsUtf8();
   int number = 0;
   for (std::string line; std::getline(in, line);)
-    given.push_back({DecodedLine(line, utf8), name + ":" + std::to_string(++number) + ": "});
+    given.push_back({console::DecodeOutsideLine(line), name + ":" + std::to_string(++number) + ": "});
   if (in.bad()) {
-    Complain(name + ": " + std::strerror(errno));
+    complain(name + ": " + std::strerror(errno));
     return false;
   }
   return true;
-}
-
-// The expressions in the order given; false when a file could not be read.
-bool GatherExpressions(const OneShotRequest& request, std::vector<Given>& given) {
-  bool read = true;
-  for (const ExpressionSource& source : request.sources) {
-    if (!source.file) given.push_back({source.text, ""});
-    else if (!ReadLines(source.text, given)) read = false;
-  }
-  return read;
 }
 
 // A valid expression line, kept for the table of them all.
@@ -126,10 +76,58 @@ struct Worked {
   Verdict verdict;
 };
 
-class OneShot {
+class OneShotRun {
  public:
-  explicit OneShot(const OneShotRequest& request) : request_(request) {}
+  explicit OneShotRun(const OneShotRequest& request) : request_(request) {}
 
+  int Run() {
+    Start();
+    std::vector<Given> given;
+    Outcome worst = GatherExpressions(given) ? Answered : Failed;
+    for (const Given& g : given) worst = std::max(worst, Work(g));
+    Finish();
+    CheckIo(ListingFile.Close());
+    return worst;
+  }
+
+ private:
+  void Start() {
+    InitTables();
+    ScreenOn = false;
+    PausesOn = false;
+    ListingOn = true;
+    ListingFile.Open(StandardOutputSink());
+    SetIoFailureHandler([program = std::string(request_.program)](std::string_view, IoStatus status) {
+      if (status.Errno == EPIPE) EndAsSigpipeDoes();
+      std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), std::strerror(status.Errno));
+      std::_Exit(status.Number);
+    });
+    // Failed writes come back as errors, the closed pipe among them, and are
+    // told apart above.
+    console::SetProcessSignals();
+  }
+
+  // Standard output first, so that the message stands after what it is about.
+  void Complain(const std::string& text) {
+    CheckIo(ListingFile.Close());
+    ListingFile.Open(StandardOutputSink());
+    std::fprintf(stderr, "%.*s: %s\n", int(request_.program.size()), request_.program.data(), text.c_str());
+  }
+
+  // The expressions in the order given, each decoded as typed keys are;
+  // false when a file could not be read.
+  bool GatherExpressions(std::vector<Given>& given) {
+    bool read = true;
+    const auto complain = [this](const std::string& text) { Complain(text); };
+    for (const ExpressionSource& source : request_.sources) {
+      if (!source.file) given.push_back({console::DecodeOutsideLine(source.text), ""});
+      else if (!ReadLines(source.text, given, complain)) read = false;
+    }
+    return read;
+  }
+
+  // One expression as the expression prompt takes a line: lower-cased,
+  // blanks kept, listed behind "S : " in the text format.
   Outcome Work(const Given& given) {
     if (given.text.size() > std::size_t(LineCapacity)) {
       Complain(given.origin + "expression of " + std::to_string(given.text.size()) +
@@ -152,7 +150,7 @@ class OneShot {
     const LineOutcome outcome = WorkLine(e, text ? Counting::Pages : Counting::Rows);
     w.verdict = outcome.Kind;
     if (outcome.Kind == Verdict::Error) {
-      ReportError(w, outcome.Error, text, !given.origin.empty());
+      ReportError(w, outcome.Error, text);
       worked_.pop_back();
       return Failed;
     }
@@ -177,23 +175,22 @@ class OneShot {
     WriteDocument({table, verdicts, DocumentRows(verdicts)}, request_.format);
   }
 
- private:
   static void ListExpression(const LineBuffer& line) {
     ListText("S : ");
     ListLine(line);
   }
 
   // The listing's report in the text format; on standard error in the
-  // others, whose documents hold data only. A file's line was decoded, so
-  // it is encoded back as the terminal takes it.
-  static void ReportError(const Worked& w, const LineError& error, bool text, bool decoded) {
+  // others, whose documents hold data only, encoded as standard output is.
+  static void ReportError(const Worked& w, const LineError& error, bool text) {
     if (text) {
       EchoErrorReport(error);
       return;
     }
     std::string line;
     for (int p = 1; p <= w.len; ++p) line += char(w.line[p]);
-    if (decoded) line = console::EncodeForTerminal(line, console::LocaleIsUtf8());
+    if (std::any_of(line.begin(), line.end(), [](char c) { return Char(c) >= 0x80; }))
+      line = console::EncodeForTerminal(line, console::LocaleIsUtf8());
     std::fprintf(stderr, "S : %s\n%s\n%s\n", line.c_str(), CaretLine(error).c_str(),
                  std::string(ErrorText[error.Code]).c_str());
   }
@@ -221,9 +218,9 @@ class OneShot {
       return;
     }
     const Worked& w = worked_.back();
-    const ColumnTable table = MakeColumnTable({{&w.line, w.len}}, request_.steps);
     // The steps widen the blocks: fewer a line, and so another counting order.
-    if (request_.steps) LayoutTable(e, TextBlockWidth(table));
+    if (request_.steps) LayoutTable(e, TextBlockWidth(MakeColumnTable({{&w.line, w.len}}, true)));
+    const ColumnTable table = MakeColumnTable({{&w.line, w.len}}, request_.steps, &e);
     std::uint64_t firstFalse = outcome.FirstFalse;
     if (rows == RowChoice::FirstFalse && (request_.steps || outcome.Kind != Verdict::False))
       firstFalse = CheckAssertion(e);
@@ -236,15 +233,4 @@ class OneShot {
 
 }  // namespace
 
-int RunOneShot(const OneShotRequest& request) {
-  programName = request.program;
-  StartOneShot();
-  std::vector<Given> given;
-  Outcome worst = GatherExpressions(request, given) ? Answered : Failed;
-  OneShot run(request);
-  for (const Given& g : given) worst = std::max(worst, run.Work(g));
-  run.Finish();
-  ListingFile.Close();
-  CheckIo();
-  return worst;
-}
+int RunOneShot(const OneShotRequest& request) { return OneShotRun(request).Run(); }

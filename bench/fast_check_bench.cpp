@@ -15,7 +15,7 @@
 
 #include "bench_lines.h"
 #include "expr/parser.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
 

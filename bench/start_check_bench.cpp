@@ -1,9 +1,10 @@
 // Whole processes, start to exit:
 // - talix with "x" piped, beside a statically linked program that does
 //   nothing (the floor of a start) and /bin/true;
-// - the four 26-variable assertions in talix, beside picosat on the Tseitin
-//   CNF of each line's negation, written before the run; x_picosat is how
-//   many times picosat's time talix takes.
+// - the four 26-variable assertions in talix, typed at the prompt and given
+//   with -e, beside picosat on the Tseitin CNF of each line's negation,
+//   written before the run; x_picosat is how many times picosat's time talix
+//   takes, x_prompt how many times the prompt's time -e takes.
 // TALIX_BINARY chooses the program; PICOSAT the solver (default picosat on
 // PATH).
 
@@ -98,6 +99,28 @@ void PicosatOnCnf(benchmark::State& state, std::string_view line) {
   picosatSeconds[line] = spent / double(state.iterations());
 }
 
+std::map<std::string_view, double> promptSeconds;
+
+// Seconds a run of argv takes on `keys`, on average over the state's runs;
+// a negative figure when it did not end with `code`.
+double TimeRuns(benchmark::State& state, const std::vector<std::string>& argv, std::string_view keys, int code) {
+  double spent = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (RunQuietly(argv, keys) != code) {
+      state.SkipWithError("talix failed");
+      return -1;
+    }
+    spent += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  return spent / double(state.iterations());
+}
+
+void CompareWith(benchmark::State& state, const char* name, const std::map<std::string_view, double>& seconds,
+                 std::string_view line, double spent) {
+  if (auto p = seconds.find(line); p != seconds.end() && spent > 0) state.counters[name] = spent / p->second;
+}
+
 void TalixAssertion(benchmark::State& state, std::string_view line) {
   const std::string keys = AssertionKeys(line);
   const std::string answer = Holds(line) ? "\r\ntrue\r\n" : "\r\nfalse\r\n";
@@ -105,17 +128,18 @@ void TalixAssertion(benchmark::State& state, std::string_view line) {
     state.SkipWithError("talix gave the wrong answer");
     return;
   }
-  double spent = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    if (RunQuietly({bench::TalixBinary()}, keys) != 0) {
-      state.SkipWithError("talix failed");
-      return;
-    }
-    spent += std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  if (auto p = picosatSeconds.find(line); p != picosatSeconds.end())
-    state.counters["x_picosat"] = spent / double(state.iterations()) / p->second;
+  const double spent = TimeRuns(state, {bench::TalixBinary()}, keys, 0);
+  promptSeconds[line] = spent;
+  CompareWith(state, "x_picosat", picosatSeconds, line, spent);
+}
+
+// The same line as a script gives it: talix -e LINE, its answer in the
+// exit status.
+void TalixOneShot(benchmark::State& state, std::string_view line) {
+  const std::vector<std::string> argv = {bench::TalixBinary(), "-e", std::string(line)};
+  const double spent = TimeRuns(state, argv, "", Holds(line) ? 0 : 1);
+  CompareWith(state, "x_picosat", picosatSeconds, line, spent);
+  CompareWith(state, "x_prompt", promptSeconds, line, spent);
 }
 
 int Register() {
@@ -124,6 +148,9 @@ int Register() {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark((std::string("TalixAssertion/") + name).c_str(), TalixAssertion, text)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("TalixOneShot/") + name).c_str(), TalixOneShot, text)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

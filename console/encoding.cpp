@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <clocale>
 
 namespace console {
@@ -64,6 +65,24 @@ void CharacterDecoder::Flush(std::string& codes) {
 std::string FileSystemName(std::string_view codes) {
   static const bool utf8 = LocaleIsUtf8();
   return EncodeForTerminal(codes, utf8);
+}
+
+}  // namespace console
+
+namespace console {
+
+std::string DecodeOutsideLine(std::string_view bytes) {
+  // ASCII decodes the same in every encoding: the locale is asked only for
+  // a line that needs it.
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  CharacterDecoder decoder(!ascii && LocaleIsUtf8());
+  std::string codes;
+  for (const char byte : bytes) decoder.Feed(static_cast<unsigned char>(byte), codes);
+  decoder.Flush(codes);
+  for (char& code : codes)
+    if (ReplacedByStandIn(static_cast<unsigned char>(code))) code = static_cast<char>(kStandIn);
+  return codes;
 }
 
 }  // namespace console

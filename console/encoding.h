@@ -81,3 +81,20 @@ class CharacterDecoder {
 std::string FileSystemName(std::string_view codes);
 
 }  // namespace console
+
+namespace console {
+
+// The control codes that no line keeps as they are: all but the blanks 9 to
+// 13. A line from outside (an argument, a pipe, a file) holds the stand-in
+// in their place, so that nothing reaches a screen raw and the line keeps
+// its length and its caret columns. (The keyboard's line editor drops them
+// as they are typed.)
+constexpr bool ReplacedByStandIn(unsigned char code) {
+  return code < 9 || (code > 13 && code < 32) || (code >= 127 && code < 160);
+}
+
+// The codes of a line from outside, decoded by the locale as typed keys are,
+// with ReplacedByStandIn's codes as the stand-in.
+std::string DecodeOutsideLine(std::string_view bytes);
+
+}  // namespace console

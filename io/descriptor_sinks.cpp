@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -18,7 +19,7 @@ constexpr int SpoolerFailed = 150;
 // How often a write that waits on lp looks whether lp has stopped.
 constexpr int SpoolerCheckMs = 50;
 
-int SpoolerErrorNumber(int status) { return std::min(SpoolerFailed + status, 255); }
+IoStatus SpoolerFailure(int status) { return {std::min(SpoolerFailed + status, 255)}; }
 
 // O_NONBLOCK: a FIFO without a reader is refused instead of hanging the
 // program, and a write that would block waits in the console, where a break
@@ -34,54 +35,54 @@ class Descriptor {
 
   // Passes on bytes[from...]; `from` is kept up to date, so that a close
   // from the shutdown hook, entered while this waits, goes on from there.
-  // Gives 0 also when the program, on its way out, gives the rest up.
-  int PassOn(std::string_view bytes, std::size_t& from) {
+  // Succeeds also when the program, on its way out, gives the rest up.
+  IoStatus PassOn(std::string_view bytes, std::size_t& from) {
     while (from < bytes.size()) {
       const ssize_t n = ::write(fd_, bytes.data() + from, bytes.size() - from);
       if (n > 0) {
         from += std::size_t(n);
       } else if (n < 0 && errno == EAGAIN) {
-        if (const int stop = WaitToWrite(); stop != 0) return stop < 0 ? 0 : stop;
+        if (const std::optional<IoStatus> stop = WaitToWrite()) return *stop;
       } else if (n == 0 || errno != EINTR) {
-        return n == 0 ? ErrorNumberOf(ENOSPC) : FailedWriteNumber(errno);
+        return FailedWrite(n == 0 ? ENOSPC : errno);
       }
     }
-    return 0;
+    return {};
   }
 
   // Closes; for lp, waits for its end: an exit status other than 0 is a
   // failed close. On the way out an lp that takes its time is left to
   // finish on its own. A close from the shutdown hook while this one waits
   // for lp finds nothing more to do.
-  int Close() {
-    if (fd_ < 0) return 0;
-    int result = ::close(fd_) == 0 ? 0 : ErrorNumberOf(errno);
+  IoStatus Close() {
+    if (fd_ < 0) return {};
+    IoStatus result = ::close(fd_) == 0 ? IoStatus{} : FailedWith(errno);
     fd_ = -1;
     if (spooler_ >= 0) {
       const int status = ReapSpooler();
-      if (result == 0 && status != 0 && status != SpoolerLeftRunning) result = SpoolerErrorNumber(status);
+      if (!result.Failed() && status != 0 && status != SpoolerLeftRunning) result = SpoolerFailure(status);
     }
     return result;
   }
 
  private:
-  // 0 when the descriptor takes bytes again, the error number when lp
-  // stopped (it waits for a terminal it cannot have), -1 when the program
-  // is on its way out.
-  int WaitToWrite() {
+  // Nothing when the descriptor takes bytes again; the end of the write
+  // otherwise: a failure when lp stopped (it waits for a terminal it cannot
+  // have), success when the program is on its way out.
+  std::optional<IoStatus> WaitToWrite() {
     for (;;) {
       switch (console::WaitForDescriptor(fd_, POLLOUT, spooler_ >= 0 ? SpoolerCheckMs : -1)) {
-        case console::WaitOutcome::Ready: return 0;
-        case console::WaitOutcome::CutShort: return -1;
+        case console::WaitOutcome::Ready: return std::nullopt;
+        case console::WaitOutcome::CutShort: return IoStatus{};
         case console::WaitOutcome::TimedOut: break;
       }
-      if (SpoolerStopped(spooler_)) return SpoolerErrorNumber(SpoolerStoppedStatus);
+      if (SpoolerStopped(spooler_)) return SpoolerFailure(SpoolerStoppedStatus);
     }
   }
 
-  int FailedWriteNumber(int error) {
-    if (error == EPIPE && spooler_ >= 0) return SpoolerErrorNumber(std::max(ReapSpooler(), 0));
-    return ErrorNumberOf(error);
+  IoStatus FailedWrite(int error) {
+    if (error == EPIPE && spooler_ >= 0) return SpoolerFailure(std::max(ReapSpooler(), 0));
+    return FailedWith(error);
   }
 
   int ReapSpooler() {
@@ -100,28 +101,28 @@ class FileSink final : public ListingSink {
  public:
   explicit FileSink(int fd) : out_(fd, -1) {}
 
-  int Write(std::string_view bytes) override {
+  IoStatus Write(std::string_view bytes) override {
     for (const char c : bytes) {
       buffer_[used_++] = c;
       if (used_ == buffer_.size())
-        if (const int error = WriteOut(); error != 0) return error;
+        if (const IoStatus status = WriteOut(); status.Failed()) return status;
     }
-    return 0;
+    return {};
   }
 
-  int Close() override {
-    const int error = WriteOut();
-    const int closed = out_.Close();
-    return error != 0 ? error : closed;
+  IoStatus Close() override {
+    const IoStatus written = WriteOut();
+    const IoStatus closed = out_.Close();
+    return written.Failed() ? written : closed;
   }
 
   std::size_t Room() const override { return buffer_.size() - used_; }
 
  private:
-  int WriteOut() {
-    const int error = out_.PassOn({buffer_.data(), used_}, written_);
+  IoStatus WriteOut() {
+    const IoStatus status = out_.PassOn({buffer_.data(), used_}, written_);
     used_ = written_ = 0;
-    return error;
+    return status;
   }
 
   Descriptor out_;
@@ -135,19 +136,19 @@ class PrinterSink final : public ListingSink {
  public:
   explicit PrinterSink(const Spooler& lp) : out_(lp.input, lp.pid) {}
 
-  int Write(std::string_view bytes) override {
+  IoStatus Write(std::string_view bytes) override {
     pending_ = bytes;
     written_ = 0;
-    const int error = out_.PassOn(pending_, written_);
+    const IoStatus status = out_.PassOn(pending_, written_);
     pending_ = {};
-    return error;
+    return status;
   }
 
-  int Close() override {
-    const int error = out_.PassOn(pending_, written_);  // a write cut short by the hook
+  IoStatus Close() override {
+    const IoStatus written = out_.PassOn(pending_, written_);  // a write cut short by the hook
     pending_ = {};
-    const int closed = out_.Close();
-    return error != 0 ? error : closed;
+    const IoStatus closed = out_.Close();
+    return written.Failed() ? written : closed;
   }
 
   std::size_t Room() const override { return 1; }

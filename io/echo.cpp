@@ -17,40 +17,35 @@ std::string_view TrimmedText(const LineBuffer& line) {
 
 }  // namespace
 
-void ShowText(std::string_view text, Place place) {
-  if (!ScreenOn) return;
-  console::Write(text);
-  CheckIo(place);
+void ShowText(std::string_view text) {
+  if (ScreenOn) console::Write(text);
 }
 
-void ListText(std::string_view text, Place place) {
-  ListingFile.Write(text);
-  CheckIo(place);
-}
+void ListText(std::string_view text, Place place) { CheckIo(ListingFile.Write(text), place); }
 
 void ShowAndListLine(std::string_view text, Place place) {
-  ShowText(text, place);
-  ShowText(LineEnd, place);
+  ShowText(text);
+  ShowText(LineEnd);
   if (!ListingOn) return;
   ListText(text, place);
   ListText(LineEnd, place);
 }
 
 void EchoChar(Char c, Place place) {
-  ShowText(Text(c), place);
+  ShowText(Text(c));
   if (ListingOn) ListText(Text(c), place);
 }
 
 void EchoText(std::string_view text, Place place) {
   if (!ListingOn) {
-    ShowText(text, place);
+    ShowText(text);
     return;
   }
   // The screen never runs ahead of the listing's next write-out, so a
   // failing one stops both where the character that caused it stands.
   while (!text.empty()) {
     const std::string_view part = text.substr(0, ListingFile.Room());
-    ShowText(part, place);
+    ShowText(part);
     ListText(part, place);
     text.remove_prefix(part.size());
   }
@@ -66,9 +61,9 @@ void EchoCharLine(Char c, Place place) {
   EchoNewLine(place);
 }
 
-void ShowLine(const LineBuffer& line, Place place) {
-  for (const char c : TrimmedText(line)) ShowText({&c, 1}, place);
-  ShowText(LineEnd, place);
+void ShowLine(const LineBuffer& line) {
+  for (const char c : TrimmedText(line)) ShowText({&c, 1});
+  ShowText(LineEnd);
 }
 
 void ListLine(const LineBuffer& line, Place place) {

@@ -1,7 +1,7 @@
 #pragma once
 // Echoed output: everything expression work shows goes to the screen and,
 // while the listing is on, to the listing, character for character. Every
-// write is followed by CheckIo at the caller's place.
+// write to the listing is followed by CheckIo at the caller's place.
 
 #include <string_view>
 
@@ -16,7 +16,7 @@ extern bool ScreenOn;
 using Place = CodePlace;
 
 // The screen only; a text without a line end is shown at once.
-void ShowText(std::string_view text, Place place = Place::Current());
+void ShowText(std::string_view text);
 // The listing only.
 void ListText(std::string_view text, Place place = Place::Current());
 // A text and a line end to the screen, then, while ListingOn, to the listing.
@@ -30,5 +30,5 @@ void EchoNewLine(Place place = Place::Current());
 void EchoCharLine(Char c, Place place = Place::Current());
 
 // A LineBuffer up to its trimmed length and a line end.
-void ShowLine(const LineBuffer& line, Place place = Place::Current());
+void ShowLine(const LineBuffer& line);
 void ListLine(const LineBuffer& line, Place place = Place::Current());

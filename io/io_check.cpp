@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
-
-int IoResult = 0;
 
 int ErrorNumberOf(int error) {
   constexpr int DiskFull = 101;
@@ -18,7 +17,7 @@ int ErrorNumberOf(int error) {
 
 namespace {
 
-IoFailureHandler failureHandler = nullptr;
+IoFailureHandler failureHandler;
 
 // A fixed 16-bit number for a source file, from its base name.
 std::uint16_t SourceFileNumber(const char* path) {
@@ -39,12 +38,11 @@ std::string RuntimeErrorReport(int number, CodePlace place) {
 
 }  // namespace
 
-void CheckIo(CodePlace place) {
-  if (IoResult == 0) return;
-  const int number = IoResult;
-  IoResult = 0;
-  if (failureHandler) failureHandler(RuntimeErrorReport(number, place), number);
-  console::Fail(RuntimeErrorReport(number, place), number);
+void CheckIo(IoStatus status, CodePlace place) {
+  if (!status.Failed()) return;
+  const std::string report = RuntimeErrorReport(status.Number, place);
+  if (failureHandler) failureHandler(report, status);
+  console::Fail(report, status.Number);
 }
 
-void SetIoFailureHandler(IoFailureHandler handler) { failureHandler = handler; }
+void SetIoFailureHandler(IoFailureHandler handler) { failureHandler = std::move(handler); }

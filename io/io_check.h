@@ -1,16 +1,28 @@
 #pragma once
-// The input/output check behind every write, line read and close on a text
-// stream. A stream operation leaves its outcome in IoResult; CheckIo ends the
-// program with the run-time error report when it is not 0.
+// The input/output check behind every write and close on the listing's
+// stream: CheckIo ends the program with the run-time error report when the
+// operation failed. (The console's writes and reads do not fail; its ways
+// out are its own.)
 
+#include <functional>
 #include <string_view>
 
-// 0 after a successful operation, otherwise the error number 1 to 255.
-extern int IoResult;
+// What an operation on a text stream gave: Number 0 after success,
+// otherwise the run-time error number 1 to 255, with the errno behind it
+// where the system gave one (0 for 105 and for the spooler's 150 and up).
+struct IoStatus {
+  int Number = 0;
+  int Errno = 0;
+
+  bool Failed() const { return Number != 0; }
+};
 
 // The error number of a failed write or close with this errno: 101 for a
 // full disk (ENOSPC, EDQUOT), the errno value otherwise (255 past 255).
 int ErrorNumberOf(int error);
+
+// The status of a failed write or close with this errno.
+inline IoStatus FailedWith(int error) { return {ErrorNumberOf(error), error}; }
 
 // The place in the source of a check, for the report. Taken from the compiler
 // builtins, which every compiler we build with has, where std::source_location
@@ -24,10 +36,10 @@ struct CodePlace {
   }
 };
 
-void CheckIo(CodePlace place = CodePlace::Current());
+void CheckIo(IoStatus status, CodePlace place = CodePlace::Current());
 
-// What a failed check calls with the report and the error number: the
-// console's Fail unless replaced (one-shot use has no console). The handler
-// must end the process.
-using IoFailureHandler = void (*)(std::string_view report, int number);
+// What a failed check calls with the report and the status: the console's
+// Fail unless replaced (one-shot use has no console). The handler must end
+// the process.
+using IoFailureHandler = std::function<void(std::string_view report, IoStatus status)>;
 void SetIoFailureHandler(IoFailureHandler handler);

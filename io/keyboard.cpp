@@ -21,7 +21,6 @@ void ClearScreen() { console::Clear(); }
 
 void ReadLineBuffer(LineBuffer& line) {
   const std::string typed = console::ReadLine();
-  CheckIo();
   const std::size_t n = std::min<std::size_t>(typed.size(), LineCapacity);
   line = LineBuffer();
   std::copy_n(typed.begin(), n, line.chars.begin());

@@ -87,8 +87,7 @@ void OpenListing() {
 
 void CloseListing() {
   if (!ListingOpen()) return;
-  ListingFile.Close();
-  CheckIo();
+  CheckIo(ListingFile.Close());
 }
 
 void ListingMenu() {

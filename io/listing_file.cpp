@@ -1,6 +1,5 @@
 #include "io/listing_file.h"
 
-#include "io/io_check.h"
 
 namespace {
 
@@ -13,16 +12,15 @@ bool ListingStream::Open(std::unique_ptr<ListingSink> sink) {
   return IsOpen();
 }
 
-void ListingStream::Write(std::string_view text) {
-  IoResult = sink_ ? sink_->Write(text) : NotOpenForWriting;
+IoStatus ListingStream::Write(std::string_view text) {
+  return sink_ ? sink_->Write(text) : IoStatus{NotOpenForWriting};
 }
 
 // A close from the shutdown hook may come while a write of this sink waits
 // (a signal meanwhile); the sink goes on from where that write stopped.
-void ListingStream::Close() {
-  IoResult = 0;
-  if (!sink_) return;
-  const int result = sink_->Close();
+IoStatus ListingStream::Close() {
+  if (!sink_) return {};
+  const IoStatus result = sink_->Close();
   sink_.reset();
-  IoResult = result;
+  return result;
 }

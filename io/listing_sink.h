@@ -1,22 +1,24 @@
 #pragma once
 // Where the listing's bytes go: a file, the printer, standard output in
-// one-shot use, or memory in the tests. Each operation gives 0 or the error
-// number that CheckIo reports (io/io_check.h).
+// one-shot use, or memory in the tests. Each operation gives the IoStatus
+// that CheckIo reads (io/io_check.h).
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "io/io_check.h"
+
 class ListingSink {
  public:
   virtual ~ListingSink() = default;
   // Takes `bytes`; a sink may hold them until it is full or closed.
-  virtual int Write(std::string_view bytes) = 0;
+  virtual IoStatus Write(std::string_view bytes) = 0;
   // Passes on what it still holds and ends.
-  virtual int Close() = 0;
+  virtual IoStatus Close() = 0;
   // How many bytes a Write takes before the sink next passes bytes on, and
-  // may fail there; at least 1.
+  // may fail there: what is left of its buffer; at least 1.
   virtual std::size_t Room() const = 0;
 };
 

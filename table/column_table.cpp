@@ -1,6 +1,7 @@
 #include "table/column_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "expr/postfix.h"
@@ -21,21 +22,27 @@ std::string LettersOf(const std::vector<TableLine>& lines) {
   return letters;
 }
 
-// Counts over the table's letters in rows: Vars[1], the last letter, is bit 0.
-void UseTableLetters(EvalContext& e, const std::string& letters) {
-  e.VarCount = std::int8_t(letters.size());
-  for (int k = 1; k <= e.VarCount; ++k) {
-    e.Vars[k] = Char(letters[letters.size() - std::size_t(k)]);
-    e.Order[k] = std::int8_t(k);
-  }
+// The letters and the counting order of the table's columns.
+struct Counting {
+  std::int8_t VarCount = 0;
+  std::array<Char, 27> Vars{};
+  std::array<std::int8_t, 27> Order{};
+};
+
+Counting CountingOf(const EvalContext& e) { return {e.VarCount, e.Vars, e.Order}; }
+
+void UseCounting(EvalContext& e, const Counting& c) {
+  e.VarCount = c.VarCount;
+  e.Vars = c.Vars;
+  e.Order = c.Order;
 }
 
-// A text that passes the syntax test, compiled over the table's letters.
-CompiledLine CompileOver(const std::string& text, const std::string& letters) {
+// A text that passes the syntax test, compiled in the table's counting.
+CompiledLine CompileOver(const std::string& text, const Counting& counting) {
   LineBuffer line;
   std::copy(text.begin(), text.end(), line.chars.begin());
   EvalContext e(line, int(text.size()));
-  UseTableLetters(e, letters);
+  UseCounting(e, counting);
   return CompileLine(e);
 }
 
@@ -44,7 +51,8 @@ std::string WithoutLeadingBlanks(std::string text) {
   return text.erase(0, std::size_t(first - text.begin()));
 }
 
-void AddSteps(ColumnTable& table, const LineTree& tree, const LineBuffer& line, int expression) {
+void AddSteps(ColumnTable& table, const LineTree& tree, const LineBuffer& line, int expression,
+              const Counting& counting) {
   std::vector<std::string> seen;
   for (const int node : tree.Operators) {
     if (node == tree.Root()) break;
@@ -54,41 +62,35 @@ void AddSteps(ColumnTable& table, const LineTree& tree, const LineBuffer& line, 
     if (std::find(seen.begin(), seen.end(), bare) != seen.end()) continue;
     seen.push_back(bare);
     table.Columns.push_back(
-        {text, LatexFormula(tree, node), CompileOver(text, table.Letters), expression, true});
+        {text, LatexFormula(tree, node), CompileOver(text, counting), expression, true});
   }
 }
 
 }  // namespace
 
-ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps) {
+void CountInRows(EvalContext& e, const std::string& letters) {
+  e.VarCount = std::int8_t(letters.size());
+  for (int k = 1; k <= e.VarCount; ++k) {
+    e.Vars[k] = Char(letters[letters.size() - std::size_t(k)]);
+    e.Order[k] = std::int8_t(k);
+  }
+  e.Value.fill(false);
+}
+
+ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps, const EvalContext* counting) {
   ColumnTable table{LettersOf(lines), {}};
   for (std::size_t x = 0; x < lines.size(); ++x) {
     const LineBuffer& line = *lines[x].Line;
     EvalContext e(line, lines[x].Len);
-    UseTableLetters(e, table.Letters);
+    CountInRows(e, table.Letters);
+    if (counting) UseCounting(e, CountingOf(*counting));
     const PostfixProgram program = RecordProgram(e);
     const LineTree tree = TreeOf(line, e.Len, program);
-    if (steps) AddSteps(table, tree, line, int(x));
+    if (steps) AddSteps(table, tree, line, int(x), CountingOf(e));
     table.Columns.push_back({WithoutLeadingBlanks(SpanText(line, {1, e.Len})), LatexFormula(tree, tree.Root()),
                              CompileLine(e), int(x), false});
   }
   return table;
-}
-
-ColumnValues::ColumnValues(const ColumnTable& table)
-    : table_(table), words_(table.Columns.size() * ChunkWords) {}
-
-bool ColumnValues::At(std::size_t column, std::uint64_t row) {
-  if (row / ChunkRows != chunk_) {
-    chunk_ = row / ChunkRows;
-    std::uint64_t words[ChunkWords];
-    for (std::size_t c = 0; c < table_.Columns.size(); ++c) {
-      ValueChunk(table_.Columns[c].Line, chunk_, words);
-      std::memcpy(&words_[c * ChunkWords], words, sizeof words);
-    }
-  }
-  const std::uint64_t lane = row % ChunkRows;
-  return (words_[column * ChunkWords + lane / 64] >> (lane % 64)) & 1;
 }
 
 std::vector<std::vector<std::size_t>> EquivalentColumns(const ColumnTable& table) {

@@ -1,14 +1,15 @@
 #pragma once
 // The table of several expressions side by side: a column for each one over
 // the letters of them all and, with the steps, a column before it for each
-// of its sub-expressions. Its rows count from all false with the last letter
-// fastest; every column's values come from its own compiled line.
+// of its sub-expressions. Every column's values come from its own compiled
+// line; its rows count from all false with the last letter fastest, or in
+// the order of a text table's pages.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 
 struct TableColumn {
   std::string Text;   // as typed, lower-cased, without the blanks around it
@@ -31,21 +32,13 @@ struct TableLine {
 };
 
 // The columns of `lines` in their order; `steps` adds the sub-expressions,
-// each once, inner before outer.
-ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps);
+// each once, inner before outer. The columns count in rows, or in the order
+// of `counting`, a line over the same letters after LayoutTable.
+ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps, const EvalContext* counting = nullptr);
 
-// The values of every column, row after row. Rows asked for in rising order
-// cost a compiled run per column for each 4096 of them.
-class ColumnValues {
- public:
-  explicit ColumnValues(const ColumnTable& table);
-  bool At(std::size_t column, std::uint64_t row);
-
- private:
-  const ColumnTable& table_;
-  std::uint64_t chunk_ = ~std::uint64_t{0};
-  std::vector<std::uint64_t> words_;  // ChunkWords for each column
-};
+// Sets the context to count the letters in rows: Vars[1], the last letter,
+// is bit 0; every letter false.
+void CountInRows(EvalContext& e, const std::string& letters);
 
 // The groups of expressions (at least two, each by its result column's
 // index) whose columns agree on every row, in the order they first appear.

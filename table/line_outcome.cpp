@@ -1,6 +1,6 @@
 #include "table/line_outcome.h"
 
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/variables.h"
 

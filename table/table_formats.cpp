@@ -4,6 +4,7 @@
 
 #include "io/echo.h"
 #include "table/cell_text.h"
+#include "table/compiled_rows.h"
 #include "table/truth_table.h"
 
 namespace {
@@ -26,22 +27,46 @@ std::uint64_t FirstFalseRow(const ColumnTable& table, std::size_t column) {
   return FirstFalseAssignment(line, WidestSupported(), CheckThreads(line));
 }
 
-// Walks the chosen rows; `each` gets the row's number. `order` gives the
-// row shown n-th when every row is, and `firstFalse` is the number n of the
-// first false one (or NoFalseAssignment), counted in the same order.
-template <class Order, class Each>
-void ForEachChosenRow(const ColumnTable& table, RowChoice rows, std::uint64_t firstFalse, ColumnValues& values,
-                      Order order, Each each) {
-  if (rows == RowChoice::FirstFalse) {
-    if (firstFalse != NoFalseAssignment) each(order(firstFalse));
+// Sets Value to the first row where the last column is false; false when
+// there is none.
+bool StartAtFirstFalse(EvalContext& e, const ColumnTable& table) {
+  const std::uint64_t row = FirstFalseRow(table, table.Columns.size() - 1);
+  if (row == NoFalseAssignment) return false;
+  SetAssignment(e, row);
+  return true;
+}
+
+// Walks the chosen rows; `each` gets each one's text. For
+// RowChoice::FirstFalse the rows start at the first false one.
+// `resultPlace` is where the last column's digit stands.
+template <class Each>
+void ForEachChosenRow(CompiledRows& rows, RowChoice choice, std::size_t resultPlace, Each each) {
+  if (choice == RowChoice::FirstFalse) {
+    each(rows.Row());
     return;
   }
-  const std::size_t last = table.Columns.size() - 1;
-  for (std::uint64_t n = 0; n < table.RowCount(); ++n) {
-    const std::uint64_t row = order(n);
-    if (rows == RowChoice::All || values.At(last, row) == (rows == RowChoice::True)) each(row);
-  }
+  for (bool more = true; more; more = rows.Next())
+    if (choice == RowChoice::All || (rows.Row()[resultPlace] == '1') == (choice == RowChoice::True))
+      each(rows.Row());
 }
+
+// The rows of `table` from the assignment e's Value holds, in e's counting
+// order; `row` is a row's text, its letters' digits first in alphabetical
+// order, then the columns' at `places`.
+CompiledRows RowsOf(const EvalContext& e, const ColumnTable& table, const std::string& row,
+                    const std::vector<std::size_t>& letterPlaces, const std::vector<std::size_t>& places) {
+  std::vector<CompiledRows::Column> columns;
+  for (std::size_t c = 0; c < table.Columns.size(); ++c) columns.push_back({table.Columns[c].Line, places[c]});
+  return CompiledRows(e, row, letterPlaces, std::move(columns));
+}
+
+// A context that counts the table's letters in rows, as the document's
+// columns were compiled.
+struct RowCounting {
+  explicit RowCounting(const ColumnTable& table) { CountInRows(e, table.Letters); }
+  LineBuffer line;
+  EvalContext e{line, 1};
+};
 
 // Output in large writes: a table of a million rows is many megabytes.
 class Output {
@@ -233,51 +258,17 @@ std::string Closing(const Document& d, TableFormat format, bool anyRow) {
   return "";
 }
 
-// A row as a copy of the one before: the letters' digits stepped like a
-// counter, the columns' digits set.
-class RowText {
- public:
-  RowText(const ColumnTable& table, TableFormat format) : table_(table) {
-    const auto zero = [](auto) { return std::string("0"); };
-    text_ = FramedLine(table, FrameOf(format), zero, zero);
-    const RowFrame frame = FrameOf(format);
-    std::size_t at = frame.open.size();
-    for (std::size_t cell = 0; cell < table.Letters.size() + table.Columns.size(); ++cell) {
-      digits_.push_back(at);
-      at += 1 + frame.between.size();
-    }
+// A row's text with every digit 0, and the places of the digits.
+std::string RowTemplate(const ColumnTable& table, TableFormat format, std::vector<std::size_t>& places) {
+  const auto zero = [](auto) { return std::string("0"); };
+  const RowFrame frame = FrameOf(format);
+  std::size_t at = frame.open.size();
+  for (std::size_t cell = 0; cell < table.Letters.size() + table.Columns.size(); ++cell) {
+    places.push_back(at);
+    at += 1 + frame.between.size();
   }
-
-  // The row's text, without a line end.
-  const std::string& At(std::uint64_t row, ColumnValues& values) {
-    if (row == shown_ + 1) StepLetters();
-    else if (row != shown_) SetLetters(row);
-    shown_ = row;
-    const std::size_t letters = table_.Letters.size();
-    for (std::size_t c = 0; c < table_.Columns.size(); ++c)
-      text_[digits_[letters + c]] = char('0' + values.At(c, row));
-    return text_;
-  }
-
- private:
-  void SetLetters(std::uint64_t row) {
-    const std::size_t n = table_.Letters.size();
-    for (std::size_t i = 0; i < n; ++i) text_[digits_[i]] = char('0' + ((row >> (n - 1 - i)) & 1));
-  }
-  // The digits of the next row, as a counter steps.
-  void StepLetters() {
-    for (std::size_t i = table_.Letters.size(); i-- > 0;) {
-      char& digit = text_[digits_[i]];
-      digit = digit == '0' ? '1' : '0';
-      if (digit == '1') return;
-    }
-  }
-
-  const ColumnTable& table_;
-  std::string text_;
-  std::vector<std::size_t> digits_;  // where each cell's digit stands
-  std::uint64_t shown_ = 0;          // the row the letters' digits show
-};
+  return FramedLine(table, frame, zero, zero);
+}
 
 // ---------------------------------------------------------------------------
 // The text format's blocks
@@ -300,23 +291,27 @@ std::vector<std::string> StepTexts(const ColumnTable& table) {
   return steps;
 }
 
-// The row (table order) of page assignment n: bit j of n is Vars[Order[j + 1]],
-// which is bit Order[j + 1] - 1 of the row.
-std::uint64_t RowOf(const EvalContext& e, std::uint64_t n) {
-  std::uint64_t row = 0;
-  for (int j = 0; j < e.VarCount; ++j) row |= ((n >> j) & 1) << (e.Order[j + 1] - 1);
-  return row;
+// A block's text with every digit 0: the letters' digits, "|", a cell for
+// each step with its digit centred, "|" and the value; and the places of the
+// digits.
+std::string BlockTemplate(const ColumnTable& table, const std::vector<std::string>& steps,
+                          std::vector<std::size_t>& places) {
+  std::string block(table.Letters.size(), '0');
+  for (std::size_t i = 0; i < block.size(); ++i) places.push_back(i);
+  block += '|';
+  for (const std::string& step : steps) {
+    places.push_back(block.size() + (step.size() - 1) / 2);
+    (block += Centred('0', step.size())) += '|';
+  }
+  places.push_back(block.size());
+  return block += '0';
 }
 
-std::string TextBlock(const ColumnTable& table, const std::vector<std::string>& steps, std::uint64_t row,
-                      ColumnValues& values) {
-  const std::size_t n = table.Letters.size();
-  std::string block;
-  for (std::size_t i = 0; i < n; ++i) block += char('0' + ((row >> (n - 1 - i)) & 1));
-  block += '|';
-  for (std::size_t s = 0; s < steps.size(); ++s)
-    (block += Centred(char('0' + values.At(s, row)), steps[s].size())) += '|';
-  return block += char('0' + values.At(table.Columns.size() - 1, row));
+// The letters' places, and the columns' after them.
+std::vector<std::size_t> SplitPlaces(std::vector<std::size_t>& places, std::size_t letters) {
+  std::vector<std::size_t> columns(places.begin() + std::ptrdiff_t(letters), places.end());
+  places.resize(letters);
+  return columns;
 }
 
 }  // namespace
@@ -328,24 +323,27 @@ bool RowChoiceNamed(std::string_view name, RowChoice& rows) { return Named(name,
 void WriteDocument(const Document& d, TableFormat format) {
   Output out;
   out.Text() += Opening(d, format);
-  if (d.Table.Columns.empty()) {  // every expression had an error
+  const std::size_t last = d.Table.Columns.size() - 1;
+  RowCounting counting(d.Table);
+  if (d.Table.Columns.empty() ||  // every expression had an error
+      (d.Rows == RowChoice::FirstFalse && !StartAtFirstFalse(counting.e, d.Table))) {
+    if (TopWithoutRows(format) && !d.Table.Columns.empty()) out.Text() += TableTop(d, format);
     out.Text() += Closing(d, format, false);
     return;
   }
   if (TopWithoutRows(format)) out.Text() += TableTop(d, format);
-  ColumnValues values(d.Table);
-  RowText row(d.Table, format);
+  std::vector<std::size_t> letters;
+  const std::string row = RowTemplate(d.Table, format, letters);
+  const std::vector<std::size_t> places = SplitPlaces(letters, d.Table.Letters.size());
+  CompiledRows rows = RowsOf(counting.e, d.Table, row, letters, places);
   bool anyRow = false;
-  const std::uint64_t firstFalse =
-      d.Rows == RowChoice::FirstFalse ? FirstFalseRow(d.Table, d.Table.Columns.size() - 1) : NoFalseAssignment;
-  const auto inRows = [](std::uint64_t n) { return n; };
-  ForEachChosenRow(d.Table, d.Rows, firstFalse, values, inRows, [&](std::uint64_t r) {
-    std::string& text = out.Text();
+  ForEachChosenRow(rows, d.Rows, places[last], [&](const std::string& text) {
+    std::string& o = out.Text();
     const bool json = format == TableFormat::Json;
-    if (!anyRow && !TopWithoutRows(format)) text += TableTop(d, format);
-    if (anyRow && json) (text += ',') += LineEnd;
-    text += row.At(r, values);
-    if (!json) text += LineEnd;
+    if (!anyRow && !TopWithoutRows(format)) o += TableTop(d, format);
+    if (anyRow && json) (o += ',') += LineEnd;
+    o += text;
+    if (!json) o += LineEnd;
     anyRow = true;
   });
   out.Text() += Closing(d, format, anyRow);
@@ -358,25 +356,30 @@ int TextBlockWidth(const ColumnTable& table) {
 }
 
 void WriteTextTable(EvalContext& e, const ColumnTable& table, RowChoice rows, std::uint64_t firstFalse) {
+  if (rows == RowChoice::FirstFalse && firstFalse == NoFalseAssignment) return;
   const std::vector<std::string> steps = StepTexts(table);
   const std::int16_t cols = rows == RowChoice::FirstFalse ? 1 : e.Cols;
   const std::string head = TableHead(e, cols, steps);
-  ColumnValues values(table);
+  std::vector<std::size_t> letters;
+  const std::string block = BlockTemplate(table, steps, letters);
+  const std::vector<std::size_t> places = SplitPlaces(letters, table.Letters.size());
+  e.Value.fill(false);
+  if (rows == RowChoice::FirstFalse) SetAssignment(e, firstFalse);
+  CompiledRows blocks = RowsOf(e, table, block, letters, places);
   Output out;
-  std::int16_t c = 0, r = 0;  // of the last block written
-  const auto block = [&](std::uint64_t row) {
-    std::string& text = out.Text();
+  std::int16_t c = 0, r = 0;  // the last block's place: its line's blocks, the lines before
+  ForEachChosenRow(blocks, rows, places.back(), [&](const std::string& text) {
+    std::string& o = out.Text();
     if (c == cols) {
-      text += LineEnd;
+      o += LineEnd;
       c = 0;
       ++r;
     }
-    if (c == 0 && r % e.Rows == 0) text += head;
-    if (c > 0) text += ' ';
-    text += TextBlock(table, steps, row, values);
+    if (c == 0 && r % e.Rows == 0) o += head;
+    if (c > 0) o += ' ';
+    o += text;
     ++c;
-  };
-  ForEachChosenRow(table, rows, firstFalse, values, [&](std::uint64_t n) { return RowOf(e, n); }, block);
+  });
   if (c > 0) out.Text().append(LineEnd).append(LineEnd);
 }
 

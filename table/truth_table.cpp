@@ -4,7 +4,8 @@
 #include "expr/scanner.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
-#include "table/fast_check.h"
+#include "table/compiled_rows.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/line_outcome.h"
 #include "table/variables.h"
@@ -43,62 +44,39 @@ std::string TableBlock(const EvalContext& e) { return Digits(e) + '|' + char(Bit
 
 namespace {
 
-// The text of a table page by page, from the assignment Value holds. The
-// values come from the compiled line, 4096 assignments at a time in
-// counting order, which is the order of the blocks on the pages; the digits
-// of a block are those of the one before with the counter stepped. Value
-// and Result stay as they were.
+// A block as CompiledRows fills it: the digits in the header's letter
+// order, "|" and the value.
+CompiledRows BlockRows(EvalContext& e) {
+  const std::string block = TableBlock(e);
+  std::vector<std::size_t> letters = DigitPlaces(block);
+  letters.pop_back();
+  return CompiledRows(e, block, letters, {{CompileLine(e), block.size() - 1}});
+}
+
+// The text of a table page by page, from the assignment Value holds, in
+// counting order, which is the order of the blocks on the pages. Value and
+// Result stay as they were.
 class TableText {
  public:
-  explicit TableText(EvalContext& e) : e_(e), line_(CompileLine(e)), digits_(Digits(e)), top_(TableHead(e, e.Cols)) {
-    // Counter digit j, Order[j + 1], stands where the header has its letter.
-    for (int j = 1; j <= e.VarCount; ++j) {
-      place_[j - 1] = e.VarCount - e.Order[j];
-      if (ValueOf(e, e.Vars[e.Order[j]])) assignment_ |= std::uint64_t{1} << (j - 1);
-    }
-    ValueChunk(line_, assignment_ / (64 * ChunkWords), words_);
-  }
+  explicit TableText(EvalContext& e) : e_(e), rows_(BlockRows(e)), top_(TableHead(e, e.Cols)) {}
 
   // The page from the current assignment on; Done turns true after the
   // table's last block.
   std::string Page() {
     std::string page = top_;
-    page.reserve(top_.size() + std::size_t(e_.Rows * e_.Cols) * (digits_.size() + 4));
+    page.reserve(top_.size() + std::size_t(e_.Rows * e_.Cols) * (rows_.Row().size() + 2));
     for (std::int16_t r = 1; r <= e_.Rows; ++r)
-      for (std::int16_t c = 1; c <= e_.Cols; ++c) AppendBlock(page, c);
+      for (std::int16_t c = 1; c <= e_.Cols; ++c) {
+        page += rows_.Row();
+        page += ColumnGap(c, e_.Cols);
+        e_.Done = !rows_.Next();
+      }
     return page;
   }
 
  private:
-  void AppendBlock(std::string& page, std::int16_t c) {
-    page += digits_;
-    page += '|';
-    page += char(BitChar(Value()));
-    page += ColumnGap(c, e_.Cols);
-    Step();
-  }
-
-  bool Value() const { return (words_[assignment_ / 64 % ChunkWords] >> (assignment_ % 64)) & 1; }
-
-  // The next assignment, as NextAssignment steps Value.
-  void Step() {
-    bool carry = true;
-    for (int j = 0; carry && j < e_.VarCount; ++j) {
-      char& digit = digits_[std::size_t(place_[j])];
-      carry = digit == '1';
-      digit = carry ? '0' : '1';
-    }
-    e_.Done = carry;
-    ++assignment_;
-    if (!carry && assignment_ % (64 * ChunkWords) == 0) ValueChunk(line_, assignment_ / (64 * ChunkWords), words_);
-  }
-
   EvalContext& e_;
-  const CompiledLine line_;
-  std::string digits_;  // the current assignment in the header's letter order
-  int place_[26] = {};
-  std::uint64_t words_[ChunkWords];
-  std::uint64_t assignment_ = 0;
+  CompiledRows rows_;
   const std::string top_;
 };
 

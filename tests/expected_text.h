@@ -54,7 +54,7 @@ inline std::string Lines(std::initializer_list<std::string_view> lines) { return
 // state, and the choice line.
 inline constexpr std::string_view Choice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
 inline std::string Title(std::string_view listing = "off") {
-  return "TALIX v4.2  Listing : " + std::string(listing) + "\r\n";
+  return "TALIX v" TALIX_VERSION "  Listing : " + std::string(listing) + "\r\n";
 }
 inline std::string Menu(std::string_view listing = "off") { return Title(listing) + std::string(Choice); }
 

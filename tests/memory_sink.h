@@ -27,15 +27,15 @@ class MemorySink final : public ListingSink {
  public:
   explicit MemorySink(Record& record) : record_(record) {}
 
-  int Write(std::string_view bytes) override {
-    if (++record_.writes == record_.failAtWrite) return record_.writeError;
+  IoStatus Write(std::string_view bytes) override {
+    if (++record_.writes == record_.failAtWrite) return {record_.writeError};
     record_.bytes += bytes;
-    return 0;
+    return {};
   }
 
-  int Close() override {
+  IoStatus Close() override {
     record_.closed = true;
-    return record_.closeError;
+    return {record_.closeError};
   }
 
   std::size_t Room() const override { return 1; }

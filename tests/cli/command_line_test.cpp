@@ -67,12 +67,15 @@ std::string Expand(const std::string& text, const Program& p) {
   return expanded;
 }
 
+const std::string NeedsExpressions =
+    "%: --format, --rows, --all-rows and --steps need -e or -f\nTry '% --help' for more information.\n";
+
 const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},
     {{"-h"}, "@usage", "", 0},
     {{"--he"}, "@usage", "", 0},  // a long option may be shortened while it stays unique
-    {{"--version"}, "% 4.2\n", "", 0},
-    {{"-V"}, "% 4.2\n", "", 0},
+    {{"--version"}, "% " TALIX_VERSION "\n", "", 0},
+    {{"-V"}, "% " TALIX_VERSION "\n", "", 0},
     {{"-e", "a+b", "--help"}, "@usage", "", 0},
     {{"--bogus"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-x"}, "", "%: invalid option -- 'x'\nTry '% --help' for more information.\n", 2},
@@ -90,10 +93,10 @@ const std::vector<Case> Cases = {
      "%: unknown rows 'some' (all, false, true or first-false)\nTry '% --help' for more information.\n",
      2},
     {{"-f"}, "", "%: option requires an argument -- 'f'\nTry '% --help' for more information.\n", 2},
-    {{"--all-rows"}, "", "%: --format, --rows, --all-rows and --steps need -e or -f\nTry '% --help' for more information.\n", 2},
-    {{"--steps"}, "", "%: --format, --rows, --all-rows and --steps need -e or -f\nTry '% --help' for more information.\n", 2},
-    {{"--format=csv"}, "", "%: --format, --rows, --all-rows and --steps need -e or -f\nTry '% --help' for more information.\n", 2},
-    {{"--version", "--bogus"}, "% 4.2\n", "", 0},
+    {{"--all-rows"}, "", NeedsExpressions, 2},
+    {{"--steps"}, "", NeedsExpressions, 2},
+    {{"--format=csv"}, "", NeedsExpressions, 2},
+    {{"--version", "--bogus"}, "% " TALIX_VERSION "\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},
     {{"--expression=a+b", "--format=csv"}, "a,b,a+b\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},

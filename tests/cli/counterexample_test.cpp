@@ -9,7 +9,7 @@
 #include <string>
 
 #include "expr/parser.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/line_outcome.h"
 #include "table/truth_table.h"
 #include "table/variables.h"

@@ -40,8 +40,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 // The listing file the interactive talix writes for `lines`, typed from a
-// file of keys; `pauses` Enter keys follow each line for its pages.
-std::string InteractiveListing(const std::vector<std::pair<std::string, int>>& lines) {
+// file of keys; `pauses` Enter keys follow each line for its pages. `limits`
+// are shell commands run before it (ulimit).
+std::string InteractiveListing(const std::vector<std::pair<std::string, int>>& lines,
+                               const std::string& limits = "") {
   const testfiles::ScratchDirectory scratch;
   const std::filesystem::path& dir = scratch.Path();
   const std::filesystem::path listing = dir / "listing.txt";
@@ -50,7 +52,7 @@ std::string InteractiveListing(const std::vector<std::pair<std::string, int>>& l
   keys += "\nx";
   testfiles::WriteFile(dir / "keys", keys);
   const cli::Run run = cli::RunProgram(
-      "/bin/sh", {"-c", std::string(TALIX_BINARY) + " < '" + (dir / "keys").string() + "' > /dev/null"},
+      "/bin/sh", {"-c", limits + "exec " + TALIX_BINARY + " < '" + (dir / "keys").string() + "' > /dev/null"},
       {cli::PlainEnvironment()});
   EXPECT_EQ(run.status, 0) << run.err;
   return testfiles::ReadFile(listing);
@@ -83,6 +85,66 @@ struct Answer {
   std::string out;
   int status;
 };
+
+// A 26-variable assertion whose check runs on threads, with too little
+// address space for a thread's stack: the check goes on without them, at the
+// prompt and with -e. (The sanitizers' run-time needs more than that.)
+TEST(OneShot, ACheckWhoseThreadsCannotStartGivesTheSameAnswer) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+  const std::string line =
+      "(af)+(q@f)+(e+d)+(o+p)+(ba)+(ok)+(b@w)+(h@m)+(m@p)+(hd)+(p+g)+(k@t)+(l@d)+(z*x)+(iz)+(zj)+(h*r)+((af))'+cnsuvy?";
+  const std::vector<std::pair<std::string, int>> lines = {{"a+b", 0}, {line, 0}};
+  const std::string limit = "ulimit -v 16000; ";
+  const std::string listing = InteractiveListing(lines);
+  EXPECT_EQ(InteractiveListing(lines, limit), listing);
+  ASSERT_NE(listing.find("true"), std::string::npos) << listing;
+  const cli::Run run = cli::RunProgram(
+      "/bin/sh", {"-c", limit + "exec " + TALIX_BINARY + " -e 'a+b' -e \"$0\"", line}, {cli::PlainEnvironment()});
+  EXPECT_EQ(run.out, cli::UnixText(listing));
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A caller that made its pipe non-blocking gets the whole table, and the
+// help, as from a blocking one.
+TEST(OneShot, WaitsForANonBlockingPipe) {
+  const std::string line = Alphabet.substr(0, 16);
+  const cli::Run blocking = OneShot({"-e", line});
+  ASSERT_GT(blocking.out.size(), 1000000u);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-e", line}, {"--help"}, {"--version"}}) {
+    const cli::Run run = OneShot(args, cli::Output::NonBlockingPipe);
+    EXPECT_EQ(run.err, "") << args[0];
+    EXPECT_EQ(run.status, 0) << args[0];
+    if (args[0] == "-e") {
+      EXPECT_TRUE(run.out == blocking.out) << run.out.size() << " bytes";
+    }
+  }
+}
+
+// Arguments are decoded by the locale as typed keys are: one character for
+// each "é", and a control code becomes the stand-in "¤", reported where it
+// stands, never written out raw.
+TEST(OneShot, TakesArgumentsAsTypedCharacters) {
+  const std::string standIn = "\u00a4";
+  const std::vector<Answer> answers = {
+      {{"-e", "\u00e9+a"}, "S : \u00e9+a\n    ^\ninvalid character      \n", 2},
+      {{"-e", "a\x1b]0;owned\x07" "b"}, "S : a" + standIn + "]0;owned" + standIn + "b\n     ^\ninvalid character      \n", 2},
+      {{"-e", "a\x01" "b"}, "S : a" + standIn + "b\n     ^\ninvalid character      \n", 2},
+      {{"-e", "a\tb"}, "S : a\tb\n\nab|S\n--+-\n00|0\n01|0\n10|0\n11|1\n\n", 0},
+  };
+  for (const Answer& a : answers) {
+    const cli::Run run = OneShot(a.args);
+    EXPECT_EQ(run.out, a.out) << a.args[1];
+    EXPECT_EQ(run.status, a.status) << a.args[1];
+  }
+  std::string accents;
+  for (int i = 0; i < 64; ++i) accents += "\u00e9";
+  const cli::Run run = OneShot({"-e", accents});
+  EXPECT_EQ(run.err, "") << "64 characters are no line over 127";
+  EXPECT_EQ(run.out.rfind("S : " + accents + "\n", 0), 0u);
+}
+
 
 // After "false" the table's two header lines and the first false row in
 // the table's order: the parity line's table counts d first (its first

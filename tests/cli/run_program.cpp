@@ -83,6 +83,10 @@ Run RunProgram(const std::string& binary, const std::vector<std::string>& args, 
     ::tcgetattr(terminal, &before);
   }
   if (setup.output == Output::ClosedPipe) ::close(out.read), out.read = -1;
+  if (setup.output == Output::NonBlockingPipe) {
+    ::fcntl(out.write, F_SETPIPE_SZ, 4096);
+    ::fcntl(out.write, F_SETFL, ::fcntl(out.write, F_GETFL) | O_NONBLOCK);
+  }
   std::vector<std::string> argv{binary};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envp = setup.environment;

@@ -14,6 +14,7 @@ enum class Output {
   Pipe,        // caught in Run::out
   ClosedPipe,  // a pipe whose reader is gone before the program starts
   DevFull,     // /dev/full
+  NonBlockingPipe,  // caught in Run::out, through a pipe of one page made non-blocking by its opener
 };
 
 struct Setup {

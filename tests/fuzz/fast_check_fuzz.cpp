@@ -14,7 +14,7 @@
 #include "fuzz_check.h"
 #include "io/chars.h"
 #include "scripted_console.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/truth_table.h"
 #include "table/variables.h"

@@ -113,7 +113,8 @@ TEST_F(Columns, AgreeWithEvaluateOnGeneratedLines) {
     const std::vector<Line> lines = {Prepared(session::Listed(generator.NextValid().text)),
                                      Prepared(session::Listed(generator.NextValid().text))};
     const ColumnTable table = TableOf(lines, true);
-    ColumnValues values(table);
+    std::vector<std::vector<bool>> values;
+    for (const TableColumn& c : table.Columns) values.push_back(AllAssignmentValues(c.Line, VectorWidth::Bits64));
     std::vector<std::vector<std::string>> texts(2);  // of each line's operators but the last
     std::vector<PostfixProgram> programs;
     std::vector<LineTree> trees;
@@ -134,7 +135,7 @@ TEST_F(Columns, AgreeWithEvaluateOnGeneratedLines) {
         }
       }
       for (std::size_t c = 0; c < table.Columns.size(); ++c)
-        ASSERT_EQ(values.At(c, row), EvaluatedAtRow(table.Columns[c].Text, table.Letters, row))
+        ASSERT_EQ(values[c][row], EvaluatedAtRow(table.Columns[c].Text, table.Letters, row))
             << context << ": column " << table.Columns[c].Text << " row " << row;
     }
   }

@@ -10,7 +10,7 @@
 #include "evaluated_values.h"
 #include "random_session.h"
 #include "expr/parser.h"
-#include "table/fast_check.h"
+#include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/truth_table.h"
 #include "table/variables.h"

@@ -75,7 +75,6 @@ class Listing : public ::testing::Test {
   void TearDown() override {
     // A run that ended on a failed write leaves the listing as it was.
     ListingFile.Close();
-    IoResult = 0;
     InitTables();
     ::setenv("PATH", path_.c_str(), 1);
     fs::current_path(home_);
@@ -410,7 +409,6 @@ TEST_F(ListingInMemory, AFailedWriteEndsTheRunWhereItStands) {
     const std::string shown = line + table.substr(0, c.tableShown);
     EXPECT_TRUE(script::Screen().ends_with(shown + script::FailReport() + "\r\n")) << c.failAt;
     ListingFile.Close();
-    IoResult = 0;
   }
 }
 
@@ -444,20 +442,18 @@ TEST_F(Listing, WriteToAPrinterThatDiedFails) {
   console::Start();  // the process's signal dispositions, SIGPIPE ignored
   std::unique_ptr<ListingSink> printer = OpenPrinterSink();
   ASSERT_NE(printer, nullptr);
-  ASSERT_EQ(printer->Write("x"), 0);
+  ASSERT_FALSE(printer->Write("x").Failed());
   // Once lp has closed its input, the pipe has no reader left.
   for (int i = 0; i < 500 && !fs::exists("closed"); ++i) ::usleep(10000);
   ASSERT_TRUE(fs::exists("closed"));
-  EXPECT_EQ(printer->Write("y"), 154);
-  EXPECT_EQ(printer->Close(), 0);  // lp was reaped at the failed write
+  EXPECT_EQ(printer->Write("y").Number, 154);
+  EXPECT_FALSE(printer->Close().Failed());  // lp was reaped at the failed write
 }
 
 TEST_F(Listing, StreamThatIsNotOpenFailsWith105) {
   ListingStream stream;
-  stream.Write("S : ");
-  EXPECT_EQ(IoResult, 105);
-  stream.Close();
-  EXPECT_EQ(IoResult, 0);
+  EXPECT_EQ(stream.Write("S : ").Number, 105);
+  EXPECT_FALSE(stream.Close().Failed());
 }
 
 }  // namespace

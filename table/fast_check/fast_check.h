@@ -3,6 +3,8 @@
 // evaluation is compiled once into a flat program; the program then runs on
 // whole blocks of assignments, one bit of a vector per assignment, so that
 // each operation of the line is one bitwise operation on the whole block.
+// This folder holds its parts: the compiler, the runs on blocks, the vector
+// widths, the threads, the splitter and the split check.
 //
 // Assignment N is the N-th one the counter visits from all false: bit j of
 // N is the value of the variable Vars[Order[j + 1]].
@@ -16,6 +18,7 @@
 // The vector widths the check can run on; the wider ones where the CPU has
 // them. Bits512On256 is the 512-bit layout on AVX2 instructions, so that a
 // machine without AVX-512 can still test that layout; nothing else uses it.
+// ORDER VECTORWIDTH: table/fast_check/widths.cpp has a runner for each.
 enum class VectorWidth : std::uint8_t { Bits64, Bits256, Bits512, Bits512On256 };
 
 // The five bitwise operations of the compiled line, on a left operand x and

@@ -1,0 +1,54 @@
+#include "table/compiled_rows.h"
+
+#include "table/truth_table.h"
+
+CompiledRows::CompiledRows(const EvalContext& e, std::string row, const std::vector<std::size_t>& letterPlaces,
+                           std::vector<Column> columns)
+    : row_(std::move(row)), places_(std::size_t(e.VarCount)), columns_(std::move(columns)),
+      chunks_(columns_.size()) {
+  // Counter bit j is Vars[Order[j + 1]], which the header shows as its
+  // letter VarCount - Order[j + 1].
+  for (int j = 0; j < e.VarCount; ++j) {
+    const int k = e.VarCount - e.Order[j + 1];
+    places_[std::size_t(j)] = letterPlaces[std::size_t(k)];
+    const bool value = ValueOf(e, e.Vars[e.Order[j + 1]]);
+    row_[places_[std::size_t(j)]] = char(BitChar(value));
+    if (value) assignment_ |= std::uint64_t{1} << j;
+  }
+  LoadChunk();
+}
+
+bool CompiledRows::Next() {
+  bool carry = true;
+  for (std::size_t j = 0; carry && j < places_.size(); ++j) {
+    char& digit = row_[places_[j]];
+    carry = digit == '1';
+    digit = carry ? '0' : '1';
+  }
+  ++assignment_;
+  if (carry) assignment_ = 0;
+  if (assignment_ % (64 * ChunkWords) == 0)
+    LoadChunk();
+  else
+    FillValues();
+  return !carry;
+}
+
+void CompiledRows::LoadChunk() {
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    ValueChunk(columns_[c].Line, assignment_ / (64 * ChunkWords), chunks_[c].Words);
+  FillValues();
+}
+
+void CompiledRows::FillValues() {
+  const std::uint64_t word = assignment_ / 64 % ChunkWords, bit = assignment_ % 64;
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    row_[columns_[c].Place] = char(BitChar((chunks_[c].Words[word] >> bit) & 1));
+}
+
+std::vector<std::size_t> DigitPlaces(const std::string& row) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < row.size(); ++i)
+    if (row[i] == '0' || row[i] == '1') places.push_back(i);
+  return places;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The rows of a truth table from compiled lines, in counting order: each
+// row is the text of the one before with its digits stepped as the counter
+// steps, and its values from the compiled lines, 4096 assignments at a
+// time. The text pages and every export format take their rows from here.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "expr/context.h"
+#include "table/fast_check/fast_check.h"
+
+class CompiledRows {
+ public:
+  // A value column: the compiled line (in the context's counting order) and
+  // the place of its digit in the row.
+  struct Column {
+    CompiledLine Line;
+    std::size_t Place;
+  };
+
+  // `row` is the text of a row whose digits are to be filled in; the digit
+  // of the k-th letter of the header (Vars[VarCount] first) stands at
+  // letterPlaces[k]. The rows start at the assignment Value holds.
+  CompiledRows(const EvalContext& e, std::string row, const std::vector<std::size_t>& letterPlaces,
+               std::vector<Column> columns);
+
+  // The current row, digits and values filled in.
+  const std::string& Row() const { return row_; }
+
+  // Steps to the next assignment; false once the counter has wrapped back
+  // to all false.
+  bool Next();
+
+ private:
+  void FillValues();
+  void LoadChunk();
+
+  std::string row_;
+  std::vector<std::size_t> places_;  // places_[j]: the digit of counter bit j
+  std::vector<Column> columns_;
+  struct Chunk {
+    std::uint64_t Words[ChunkWords];
+  };
+  std::vector<Chunk> chunks_;  // the current 4096 values of each column
+  std::uint64_t assignment_ = 0;
+};
+
+// The places of the digits '0' and '1' in `row`, in order: for row texts
+// whose only digits are the cells.
+std::vector<std::size_t> DigitPlaces(const std::string& row);

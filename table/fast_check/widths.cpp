@@ -1,0 +1,80 @@
+#include "table/fast_check/widths.h"
+
+#include <array>
+
+namespace fastcheck {
+
+namespace {
+
+// Each width's runs, compiled with its instructions enabled.
+template <class V>
+std::uint64_t FirstFalseIn(const CompiledLine& line, BlockSeq blocks, std::atomic<std::uint64_t>* found) {
+  return FirstFalseOn<V>(line, blocks, found);
+}
+template <class V>
+std::vector<std::uint64_t> ValuesIn(const CompiledLine& line) {
+  return ValuesOn<V>(line);
+}
+
+#define TALIX_WIDTH_RUNS(Name, Target, V)                                                                  \
+  [[gnu::target(Target)]] std::uint64_t FirstFalse##Name(const CompiledLine& line, BlockSeq blocks,       \
+                                                         std::atomic<std::uint64_t>* found) {              \
+    return FirstFalseOn<V>(line, blocks, found);                                                           \
+  }                                                                                                        \
+  [[gnu::target(Target)]] std::vector<std::uint64_t> Values##Name(const CompiledLine& line) {              \
+    return ValuesOn<V>(line);                                                                              \
+  }
+
+TALIX_WIDTH_RUNS(Bits256, "avx2", V256)
+TALIX_WIDTH_RUNS(Bits512, "avx512f", V512)
+TALIX_WIDTH_RUNS(Bits512On256, "avx2", V512)
+#undef TALIX_WIDTH_RUNS
+
+bool Always() { return true; }
+// __builtin_cpu_init in case this runs before the library's own constructors.
+bool HasAvx2() { return __builtin_cpu_init(), __builtin_cpu_supports("avx2"); }
+bool HasAvx512() { return __builtin_cpu_init(), __builtin_cpu_supports("avx512f"); }
+
+// ORDER VECTORWIDTH
+constexpr std::array<WidthRunner, 4> Runners{{
+    {BlockBits<std::uint64_t>, Always, FirstFalseIn<std::uint64_t>, ValuesIn<std::uint64_t>},
+    {BlockBits<V256>, HasAvx2, FirstFalseBits256, ValuesBits256},
+    {BlockBits<V512>, HasAvx512, FirstFalseBits512, ValuesBits512},
+    {BlockBits<V512>, HasAvx2, FirstFalseBits512On256, ValuesBits512On256},
+}};
+
+}  // namespace
+
+const WidthRunner& RunnerFor(VectorWidth width) { return Runners[std::size_t(width)]; }
+
+}  // namespace fastcheck
+
+using namespace fastcheck;
+
+bool WidthSupported(VectorWidth width) { return RunnerFor(width).Supported(); }
+
+VectorWidth WidestSupported() {
+  static const VectorWidth widest = WidthSupported(VectorWidth::Bits512)   ? VectorWidth::Bits512
+                                    : WidthSupported(VectorWidth::Bits256) ? VectorWidth::Bits256
+                                                                           : VectorWidth::Bits64;
+  return widest;
+}
+
+std::vector<bool> AllAssignmentValues(const CompiledLine& line, VectorWidth width) {
+  const std::vector<std::uint64_t> words = RunnerFor(width).Values(line);
+  std::vector<bool> values(std::size_t{1} << line.VarCount);
+  for (std::size_t n = 0; n < values.size(); ++n) values[n] = (words[n / 64] >> (n % 64)) & 1;
+  return values;
+}
+
+void ValueChunk(const CompiledLine& line, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]) {
+  constexpr std::uint64_t blocksPerChunk = ChunkWords / BlockVectors;
+  const std::uint64_t first = chunk * blocksPerChunk;
+  const std::uint64_t end = std::min(first + blocksPerChunk, BlockCount<std::uint64_t>(line));
+  const std::uint64_t flip = line.Negated ? AllOnes : 0;
+  std::fill(std::begin(words), std::end(words), 0);
+  RunBlockSeq<std::uint64_t>(line, {first, end}, [&](std::uint64_t t, const Block<std::uint64_t>& acc) {
+    for (int i = 0; i < BlockVectors; ++i) words[(t - first) * BlockVectors + std::uint64_t(i)] = acc.v[i] ^ flip;
+    return true;
+  });
+}
