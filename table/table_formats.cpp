@@ -323,15 +323,17 @@ bool RowChoiceNamed(std::string_view name, RowChoice& rows) { return Named(name,
 void WriteDocument(const Document& d, TableFormat format) {
   Output out;
   out.Text() += Opening(d, format);
-  const std::size_t last = d.Table.Columns.size() - 1;
-  RowCounting counting(d.Table);
-  if (d.Table.Columns.empty() ||  // every expression had an error
-      (d.Rows == RowChoice::FirstFalse && !StartAtFirstFalse(counting.e, d.Table))) {
-    if (TopWithoutRows(format) && !d.Table.Columns.empty()) out.Text() += TableTop(d, format);
+  if (d.Table.Columns.empty()) {  // every expression had an error
     out.Text() += Closing(d, format, false);
     return;
   }
   if (TopWithoutRows(format)) out.Text() += TableTop(d, format);
+  RowCounting counting(d.Table);
+  if (d.Rows == RowChoice::FirstFalse && !StartAtFirstFalse(counting.e, d.Table)) {
+    out.Text() += Closing(d, format, false);
+    return;
+  }
+  const std::size_t last = d.Table.Columns.size() - 1;
   std::vector<std::size_t> letters;
   const std::string row = RowTemplate(d.Table, format, letters);
   const std::vector<std::size_t> places = SplitPlaces(letters, d.Table.Letters.size());
