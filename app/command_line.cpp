@@ -20,7 +20,7 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format, Rows, Steps };
+enum LongOnly : int { AllRows = 256, Format, Rows, Steps, Kmap };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -31,6 +31,7 @@ constexpr option Options[] = {
     {"rows", required_argument, nullptr, Rows},
     {"steps", no_argument, nullptr, Steps},
     {"format", required_argument, nullptr, Format},
+    {"kmap", no_argument, nullptr, Kmap},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -48,12 +49,16 @@ std::string Usage(const ProgramInfo& program) {
       "  -f, --file=FILE              work each line of FILE (- for standard input)\n"
       "                               as an expression; blank lines are skipped\n"
       "      --format=FORMAT          text (the default), csv, markdown, latex or json;\n"
-      "                               all but text put every expression in one table\n"
+      "                               all but text put every expression in one table;\n"
+      "                               with --kmap also svg, but not csv or json\n"
       "      --rows=ROWS              all, false, true or first-false: the rows where\n"
       "                               the last column is so; by default all rows of a\n"
       "                               table, the first false row of a false assertion\n"
       "      --all-rows               the same as --rows=all\n"
       "      --steps                  a column for each sub-expression, inner first\n"
+      "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
+      "                               variables) with the products of a minimal sum\n"
+      "                               marked, in place of its table\n"
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
@@ -95,6 +100,16 @@ std::string MissingArgument(char** argv) {
   return std::string("option requires an argument -- '") + char(optopt) + "'";
 }
 
+// Why the request's format cannot take its output, or "".
+std::string FormatRefusal(const OneShotRequest& request) {
+  if (request.kmap && request.format == TableFormat::Csv) return "--kmap draws no CSV (text, markdown, latex or svg)";
+  if (request.kmap && request.format == TableFormat::Json) return "--kmap draws no JSON (text, markdown, latex or svg)";
+  if (request.format != TableFormat::Svg) return "";
+  if (!request.kmap) return "--format=svg draws Karnaugh maps only: give --kmap";
+  if (request.sources.size() > 1 || request.sources[0].file) return "--format=svg draws one map: give one -e EXPRESSION";
+  return "";
+}
+
 }  // namespace
 
 int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
@@ -119,12 +134,16 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
         oneShotOption = true;
         if (!FormatNamed(optarg, request.format)) return Complain(program, Unknown("format", optarg, FormatNames));
         break;
+      case Kmap: request.kmap = oneShotOption = true; break;
       case ':': return Complain(program, MissingArgument(argv));
       default: return Complain(program, UnknownOption(argv));
     }
   }
   if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
-  if (!request.sources.empty()) return RunOneShot(request);
-  if (oneShotOption) return Complain(program, "--format, --rows, --all-rows and --steps need -e or -f");
+  if (!request.sources.empty()) {
+    if (const std::string refusal = FormatRefusal(request); !refusal.empty()) return Complain(program, refusal);
+    return RunOneShot(request);
+  }
+  if (oneShotOption) return Complain(program, "--format, --rows, --all-rows, --steps and --kmap need -e or -f");
   RunTalix();
 }

@@ -16,6 +16,11 @@
 #include "console/process_signals.h"
 #include "expr/context.h"
 #include "expr/scanner.h"
+#include "forms/form_text.h"
+#include "forms/karnaugh_map.h"
+#include "forms/line_function.h"
+#include "forms/map_formats.h"
+#include "forms/minimal.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
 #include "io/standard_output.h"
@@ -39,6 +44,30 @@ enum Outcome : int { Answered = 0, FalseAssertion = 1, Failed = 2 };
   sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
   std::raise(SIGPIPE);
   std::_Exit(128 + SIGPIPE);
+}
+
+// The map of f with the groups of its minimal sum, in `format`.
+std::string MapIn(const forms::TruthFunction& f, TableFormat format) {
+  using forms::FormKind;
+  const forms::MinimalForm minimal = forms::MinimalFormOf(forms::BitsOf(f), FormKind::SumOfProducts, 1);
+  // Exact, and never too large to give, for the 64 assignments of 6 variables.
+  const std::vector<forms::Cube> sum = forms::DisplayOrder(minimal.Forms.front(), f.Count);
+  switch (format) {
+    case TableFormat::Text: return "\n" + forms::MapText(f, sum) + "\n";  // set apart as a table is
+    case TableFormat::Markdown: return forms::MapMarkdown(f, sum);
+    case TableFormat::Latex: return forms::MapLatex(f, sum);
+    case TableFormat::Svg: return forms::MapSvg(f, sum);
+    case TableFormat::Csv:
+    case TableFormat::Json: break;  // refused with --kmap on the command line
+  }
+  return "";
+}
+
+// The listing's line ends in place of the "\n" of a document.
+void ListDocument(std::string_view text) {
+  std::string listed;
+  for (char c : text) c == '\n' ? listed += "\r\n" : listed += c;
+  ListText(listed);
 }
 
 // An expression to work, and where it came from for messages ("FILE:LINE: ").
@@ -147,8 +176,9 @@ class OneShotRun {
     const bool text = request_.format == TableFormat::Text;
     if (text) ListExpression(w.line);
     EvalContext e(w.line, w.len);
-    const LineOutcome outcome = WorkLine(e, text ? Counting::Pages : Counting::Rows);
+    const LineOutcome outcome = WorkLine(e, text && !request_.kmap ? Counting::Pages : Counting::Rows);
     w.verdict = outcome.Kind;
+    if (request_.kmap) return RenderMap(e, given.text, outcome);
     if (outcome.Kind == Verdict::Error) {
       ReportError(w, outcome.Error, text);
       worked_.pop_back();
@@ -158,9 +188,42 @@ class OneShotRun {
     return outcome.Kind == Verdict::False ? FalseAssertion : Answered;
   }
 
+  // The map of the line's function, after an assertion's answer; in SVG,
+  // whose output is the picture alone, the answer is the exit status's and
+  // an error is reported on standard error. The maps stand alone: the line
+  // goes into no table.
+  Outcome RenderMap(EvalContext& e, const std::string& argument, const LineOutcome& outcome) {
+    const Worked w = worked_.back();
+    worked_.pop_back();
+    const bool svg = request_.format == TableFormat::Svg;
+    if (outcome.Kind == Verdict::Error && svg) {
+      const std::string_view message = ErrorText[outcome.Error.Code];
+      Complain("'" + argument + "': " + std::string(message.substr(0, message.find_last_not_of(' ') + 1)) +
+               " at character " + std::to_string(outcome.Error.Pos - 1));
+      return Failed;
+    }
+    if (outcome.Kind == Verdict::Error) {
+      ReportError(w, outcome.Error, request_.format == TableFormat::Text);
+      return Failed;
+    }
+    if (e.VarCount < 1 || e.VarCount > forms::MaxMapVariables) {
+      Complain("no Karnaugh map of " + std::to_string(e.VarCount) + " variables: a map takes 1 to " +
+               std::to_string(forms::MaxMapVariables));
+      return Failed;
+    }
+    const bool falseAssertion = outcome.Kind == Verdict::False;
+    // The maps of a document stand apart as its paragraphs do.
+    if (request_.format != TableFormat::Text && mapsListed_) ListText("\r\n");
+    mapsListed_ = true;
+    if (outcome.Kind != Verdict::Table && !svg) ShowAndListLine(falseAssertion ? "false" : "true");
+    ListDocument(MapIn(forms::FunctionOfLine(e), request_.format));
+    return falseAssertion ? FalseAssertion : Answered;
+  }
+
   // What follows the expressions: the document of them all, or in the text
-  // format the equivalent ones.
+  // format the equivalent ones; nothing after maps.
   void Finish() {
+    if (request_.kmap) return;
     std::vector<TableLine> lines;
     std::vector<Verdict> verdicts;
     for (const Worked& w : worked_) {
@@ -229,6 +292,7 @@ class OneShotRun {
 
   const OneShotRequest& request_;
   std::deque<Worked> worked_;  // the tables' lines point into it
+  bool mapsListed_ = false;    // a map is on standard output
 };
 
 }  // namespace

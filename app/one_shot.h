@@ -24,11 +24,13 @@ struct OneShotRequest {
   // Unset: every row of a table, the first false row of a false assertion.
   std::optional<RowChoice> rows;
   bool steps = false;  // a column for each sub-expression
+  bool kmap = false;   // the Karnaugh map in place of the table; the only use of Svg
 };
 
 // Exit status: 0 when every expression gave a table or a true assertion, 1
 // when an assertion was false, 2 when an expression had an error or was
-// refused, or a file could not be read. A reader of standard output that has
+// refused, or a file could not be read (with kmap: fewer than 1 or more
+// than 6 variables). A reader of standard output that has
 // gone ends the process as SIGPIPE does; any other failed write ends it with
 // a message and the error number.
 int RunOneShot(const OneShotRequest& request);

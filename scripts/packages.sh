@@ -11,9 +11,14 @@ TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian desktop-file-utils groff-bas
 TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
 # The assertion benchmark runs picosat beside talix.
 TEST_PACKAGES="$TEST_PACKAGES picosat"
-# The one-shot formats opened in their readers: Python's csv and json
-# modules, pandoc to HTML, pdflatex on each LaTeX fragment.
-TEST_PACKAGES="$TEST_PACKAGES python3 pandoc texlive-latex-base"
+# The Karnaugh maps' documents opened as a reader would: the SVG drawn to
+# PNG by rsvg-convert (its text in DejaVu) and read back with libpng, the
+# TikZ picture (tikz: texlive-pictures, xcolor: texlive-latex-recommended)
+# compiled by pdflatex, the Markdown made HTML by pandoc.
+TEST_PACKAGES="$TEST_PACKAGES librsvg2-bin fonts-dejavu-core libpng-dev texlive-latex-base texlive-latex-recommended texlive-pictures pandoc"
+# The one-shot tables opened in their readers: Python's csv and json
+# modules, pandoc to HTML, pdflatex on each LaTeX fragment (packages above).
+TEST_PACKAGES="$TEST_PACKAGES python3"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {

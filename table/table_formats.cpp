@@ -95,6 +95,7 @@ std::string ExpressionName(const TableColumn& column, TableFormat format) {
     case TableFormat::Markdown: return MarkdownText(column.Text);
     case TableFormat::Latex: return "$" + column.Latex + "$";
     case TableFormat::Json: return JsonString(column.Text);
+    case TableFormat::Svg: break;  // no table
   }
   return "";
 }
@@ -111,6 +112,7 @@ RowFrame FrameOf(TableFormat format) {
     case TableFormat::Markdown: return {"| ", " | ", " |"};
     case TableFormat::Latex: return {"", " & ", " \\\\"};
     case TableFormat::Json: return {"[", ",", "]"};
+    case TableFormat::Svg: break;
   }
   return {"", "", ""};
 }
@@ -213,7 +215,8 @@ std::string JsonHead(const Document& d) {
 std::string Opening(const Document& d, TableFormat format) {
   switch (format) {
     case TableFormat::Text:
-    case TableFormat::Csv: break;
+    case TableFormat::Csv:
+    case TableFormat::Svg: break;
     case TableFormat::Markdown:
     case TableFormat::Latex: return VerdictParagraphs(d, format);
     case TableFormat::Json: return JsonHead(d);
@@ -228,7 +231,8 @@ std::string TableTop(const Document& d, TableFormat format) {
   const std::string end(LineEnd);
   switch (format) {
     case TableFormat::Text:
-    case TableFormat::Json: break;
+    case TableFormat::Json:
+    case TableFormat::Svg: break;
     case TableFormat::Csv: return FramedLine(d.Table, FrameOf(format), Letter, name) + end;
     case TableFormat::Markdown: {
       const auto rule = [](auto) { return std::string("---"); };
@@ -249,7 +253,8 @@ bool TopWithoutRows(TableFormat format) { return format == TableFormat::Csv || f
 std::string Closing(const Document& d, TableFormat format, bool anyRow) {
   switch (format) {
     case TableFormat::Text:
-    case TableFormat::Csv: break;
+    case TableFormat::Csv:
+    case TableFormat::Svg: break;
     case TableFormat::Markdown: return EquivalenceText(d.Table, format);
     case TableFormat::Latex:
       return (anyRow ? "\\end{tabular}" + std::string(LineEnd) : "") + EquivalenceText(d.Table, format);

@@ -12,9 +12,11 @@
 #include "table/column_table.h"
 #include "table/line_outcome.h"
 
+// SVG is a format of the Karnaugh maps (forms/map_formats.h) only: there is
+// no table in it.
 // ORDER FORMAT: the names follow the codes.
-enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex, Json };
-inline constexpr std::string_view FormatNames[] = {"text", "csv", "markdown", "latex", "json"};
+enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex, Json, Svg };
+inline constexpr std::string_view FormatNames[] = {"text", "csv", "markdown", "latex", "json", "svg"};
 
 // One of FormatNames; false for any other name.
 bool FormatNamed(std::string_view name, TableFormat& format);
@@ -35,7 +37,7 @@ struct Document {
   RowChoice Rows;
 };
 
-// The whole document, through EchoText. REQUIRES: format is not Text.
+// The whole document, through EchoText. REQUIRES: format is not Text or Svg.
 void WriteDocument(const Document& document, TableFormat format);
 
 // The text format's table of one expression, as the listing has it, with a

@@ -38,12 +38,16 @@ std::string Usage(const Program& p) {
          "  -f, --file=FILE              work each line of FILE (- for standard input)\n"
          "                               as an expression; blank lines are skipped\n"
          "      --format=FORMAT          text (the default), csv, markdown, latex or json;\n"
-         "                               all but text put every expression in one table\n"
+         "                               all but text put every expression in one table;\n"
+         "                               with --kmap also svg, but not csv or json\n"
          "      --rows=ROWS              all, false, true or first-false: the rows where\n"
          "                               the last column is so; by default all rows of a\n"
          "                               table, the first false row of a false assertion\n"
          "      --all-rows               the same as --rows=all\n"
          "      --steps                  a column for each sub-expression, inner first\n"
+         "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
+         "                               variables) with the products of a minimal sum\n"
+         "                               marked, in place of its table\n"
          "  -h, --help                   show this help and exit\n"
          "  -V, --version                show the version and exit\n"
          "\n"
@@ -68,7 +72,7 @@ std::string Expand(const std::string& text, const Program& p) {
 }
 
 const std::string NeedsExpressions =
-    "%: --format, --rows, --all-rows and --steps need -e or -f\nTry '% --help' for more information.\n";
+    "%: --format, --rows, --all-rows, --steps and --kmap need -e or -f\nTry '% --help' for more information.\n";
 
 const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},
@@ -86,7 +90,7 @@ const std::vector<Case> Cases = {
     {{"--format"}, "", "%: option '--format' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--format=xml", "-e", "a"},
      "",
-     "%: unknown format 'xml' (text, csv, markdown, latex or json)\nTry '% --help' for more information.\n",
+     "%: unknown format 'xml' (text, csv, markdown, latex, json or svg)\nTry '% --help' for more information.\n",
      2},
     {{"--rows=some", "-e", "a"},
      "",
@@ -96,6 +100,7 @@ const std::vector<Case> Cases = {
     {{"--all-rows"}, "", NeedsExpressions, 2},
     {{"--steps"}, "", NeedsExpressions, 2},
     {{"--format=csv"}, "", NeedsExpressions, 2},
+    {{"--kmap"}, "", NeedsExpressions, 2},
     {{"--version", "--bogus"}, "% " TALIX_VERSION "\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},

@@ -1,0 +1,119 @@
+#include "forms/form_check.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "forms/function_bits.h"
+#include "table/fast_check/fast_check.h"
+#include "table/layout.h"
+#include "table/variables.h"
+
+namespace forms {
+
+namespace {
+
+// Instructions times blocks of 64 assignments the check may take.
+constexpr std::int64_t CheckBudget = std::int64_t{1} << 30;
+
+// The products of a sum, or the factors of a product of sums, as written.
+std::vector<std::string> Terms(std::string_view text, FormKind kind) {
+  std::vector<std::string> terms;
+  // A product of sums of one sum stands without parentheses.
+  if (kind == FormKind::ProductOfSums && text.find('(') == std::string_view::npos &&
+      text.find('+') != std::string_view::npos)
+    return {std::string(text)};
+  std::size_t start = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    const bool at = kind == FormKind::SumOfProducts ? c == '+' && depth == 0
+                                                    : depth == (c == '(' ? 1 : 0) && i > start &&
+                                                          (c == '(' || (c >= 'a' && c <= 'z'));
+    if (!at) continue;
+    terms.emplace_back(text.substr(start, i - start));
+    start = kind == FormKind::SumOfProducts ? i + 1 : i;
+  }
+  terms.emplace_back(text.substr(start));
+  return terms;
+}
+
+std::string Missing(const std::string& part, std::string_view letters) {
+  std::string missing;
+  for (const char c : letters)
+    if (part.find(c) == std::string::npos) missing += c;
+  return missing;
+}
+
+std::string Padded(const std::string& part, std::string_view letters) {
+  const std::string missing = Missing(part, letters);
+  return missing.empty() ? part : part + "+0" + missing;
+}
+
+// Terms joined into lines of at most LineCapacity characters, padding included.
+std::vector<std::string> Parts(std::string_view text, FormKind kind, std::string_view letters) {
+  const std::string_view between = kind == FormKind::SumOfProducts ? "+" : "";
+  std::vector<std::string> parts;
+  std::string part;
+  for (const std::string& term : Terms(text, kind)) {
+    const std::string longer = part.empty() ? term : part + std::string(between) + term;
+    if (!part.empty() && Padded(longer, letters).size() > std::size_t(LineCapacity)) {
+      parts.push_back(Padded(part, letters));
+      part = term;
+    } else {
+      part = longer;
+    }
+  }
+  parts.push_back(Padded(part, letters));
+  return parts;
+}
+
+// The part compiled to count in minterm order, or nothing when it is no
+// expression over exactly these letters.
+std::optional<CompiledLine> Compiled(const std::string& part, std::string_view letters) {
+  if (part.size() > std::size_t(LineCapacity)) return std::nullopt;
+  LineBuffer line;
+  std::copy(part.begin(), part.end(), line.chars.begin());
+  EvalContext e(line, TrimmedLength(line));
+  if (e.Len == 0) return std::nullopt;
+  CollectVariables(e);
+  if (!e.Ok || e.Ch != ' ' || e.VarCount != int(letters.size())) return std::nullopt;
+  LayoutTable(e);
+  for (int j = 1; j <= e.VarCount; ++j) e.Order[j] = std::int8_t(j);
+  return CompileLine(e);
+}
+
+}  // namespace
+
+CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction& f) {
+  std::vector<CompiledLine> lines;
+  std::int64_t work = 0;
+  const std::uint64_t chunks = f.Count <= 12 ? 1 : std::uint64_t{1} << (f.Count - 12);
+  for (const std::string& part : Parts(text, kind, f.Letters)) {
+    std::optional<CompiledLine> line = Compiled(part, f.Letters);
+    if (!line) return CheckResult::Differs;
+    work += std::int64_t(line->Code.size() + 1) * std::int64_t(chunks) * ChunkWords;
+    if (work > CheckBudget) return CheckResult::TooCostly;
+    lines.push_back(std::move(*line));
+  }
+  const FunctionBits bits = BitsOf(f);
+  const std::uint64_t live = LiveMask(f.Count);
+  const bool sum = kind == FormKind::SumOfProducts;
+  for (std::uint64_t chunk = 0; chunk < chunks; ++chunk) {
+    std::uint64_t value[ChunkWords], words[ChunkWords];
+    std::fill(std::begin(value), std::end(value), sum ? 0 : ~std::uint64_t{0});
+    for (const CompiledLine& line : lines) {
+      ValueChunk(line, chunk, words);
+      for (int w = 0; w < ChunkWords; ++w) value[w] = sum ? value[w] | words[w] : value[w] & words[w];
+    }
+    for (int w = 0; w < ChunkWords; ++w) {
+      const std::size_t at = std::size_t(chunk) * ChunkWords + std::size_t(w);
+      if (at >= bits.On.size()) break;
+      if (((value[w] & live) & ~bits.DontCare[at]) != bits.On[at]) return CheckResult::Differs;
+    }
+  }
+  return CheckResult::Equal;
+}
+
+}  // namespace forms

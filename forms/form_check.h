@@ -1,0 +1,26 @@
+#pragma once
+// The check that a form's text says the line's function: the text is read
+// by TALIX itself, compiled, and compared with the function on every
+// assignment whose value matters.
+
+#include <string_view>
+
+#include "forms/cube.h"
+#include "forms/minimal.h"
+
+namespace forms {
+
+enum class CheckResult : std::uint8_t {
+  Equal,     // the same value wherever it matters
+  Differs,   // another value somewhere, or the text is no expression of these letters
+  TooCostly, // the check would not end in bounded time
+};
+
+// Checks `text`, a sum of products or product of sums in TALIX's language
+// over f's letters. A text longer than a line is read in parts of at most
+// a line each, every part padded with "+0" and the letters it lacks so
+// that it counts over all of f's variables: the parts' values are or-ed
+// (products) or and-ed (sums).
+CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction& f);
+
+}  // namespace forms

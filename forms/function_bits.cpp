@@ -1,0 +1,77 @@
+#include "forms/function_bits.h"
+
+namespace forms {
+
+namespace {
+
+// Positions within a word whose bit j is 1.
+constexpr std::uint64_t PositionBit[6] = {
+    0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
+    0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull,
+};
+
+Words BitsWhere(const std::vector<bool>& values, int count) {
+  Words words(WordCount(count), 0);
+  for (std::size_t m = 0; m < values.size(); ++m)
+    if (values[m]) words[m / 64] |= std::uint64_t{1} << (m % 64);
+  return words;
+}
+
+}  // namespace
+
+FunctionBits BitsOf(const TruthFunction& f) {
+  FunctionBits bits{f.Count, BitsWhere(f.Values, f.Count), Words(WordCount(f.Count), 0)};
+  if (!f.DontCare.empty()) bits.DontCare = BitsWhere(f.DontCare, f.Count);
+  for (std::size_t w = 0; w < bits.On.size(); ++w) bits.On[w] &= ~bits.DontCare[w];
+  return bits;
+}
+
+FunctionBits ComplementOf(const FunctionBits& f) {
+  FunctionBits g{f.Count, Words(f.On.size()), f.DontCare};
+  const std::uint64_t live = LiveMask(f.Count);
+  for (std::size_t w = 0; w < f.On.size(); ++w) g.On[w] = ~f.On[w] & ~f.DontCare[w] & live;
+  return g;
+}
+
+std::uint64_t InWordMask(const Cube& c, int count) {
+  const int low = count < 6 ? count : 6;
+  std::uint64_t mask = LiveMask(count);
+  for (int j = 0; j < low; ++j) {
+    const std::uint32_t bit = std::uint32_t{1} << j;
+    if (c.Care & bit) mask &= (c.Ones & bit) ? PositionBit[j] : ~PositionBit[j];
+  }
+  return mask;
+}
+
+bool CubeWithin(const Cube& c, int count, const Words& set) {
+  return ForEachWord(c, count, [&](std::size_t w, std::uint64_t mask) { return (set[w] & mask) == mask; });
+}
+
+bool CubeMeets(const Cube& c, int count, const Words& set) {
+  return !ForEachWord(c, count, [&](std::size_t w, std::uint64_t mask) { return (set[w] & mask) == 0; });
+}
+
+void SetCube(const Cube& c, int count, Words& set) {
+  ForEachWord(c, count, [&](std::size_t w, std::uint64_t mask) {
+    set[w] |= mask;
+    return true;
+  });
+}
+
+void ClearCube(const Cube& c, int count, Words& set) {
+  ForEachWord(c, count, [&](std::size_t w, std::uint64_t mask) {
+    set[w] &= ~mask;
+    return true;
+  });
+}
+
+std::uint64_t CountInCube(const Cube& c, int count, const Words& set) {
+  std::uint64_t n = 0;
+  ForEachWord(c, count, [&](std::size_t w, std::uint64_t mask) {
+    n += std::uint64_t(__builtin_popcountll(set[w] & mask));
+    return true;
+  });
+  return n;
+}
+
+}  // namespace forms
