@@ -89,7 +89,19 @@ std::string Unknown(std::string_view what, const char* given, const std::string_
   return text;
 }
 
+// The long option whose value is val and that takes no argument, if any.
+const option* ArgumentlessOption(int val) {
+  for (const option& o : Options)
+    if (o.name != nullptr && o.val == val && o.has_arg == no_argument) return &o;
+  return nullptr;
+}
+
+// getopt_long leaves in optopt the value of a long option given an argument
+// it takes none of (a valid short option is never refused), the refused
+// character of a short option, or 0 for an unknown long option.
 std::string UnknownOption(char** argv) {
+  if (const option* o = ArgumentlessOption(optopt))
+    return std::string("option '--") + o->name + "' doesn't allow an argument";
   if (optopt != 0) return std::string("invalid option -- '") + char(optopt) + "'";
   return std::string("unrecognized option '") + argv[optind - 1] + "'";
 }
