@@ -126,8 +126,13 @@ class OneShotRun {
     PausesOn = false;
     ListingOn = true;
     ListingFile.Open(StandardOutputSink());
-    SetIoFailureHandler([program = std::string(request_.program)](std::string_view, IoStatus status) {
-      if (status.Errno == EPIPE) EndAsSigpipeDoes();
+    // SIGPIPE left ignored by the caller stays so: the closed pipe is then a
+    // failed write like any other, as it is for every filter.
+    struct sigaction inherited {};
+    sigaction(SIGPIPE, nullptr, &inherited);
+    const bool pipeIgnored = inherited.sa_handler == SIG_IGN;
+    SetIoFailureHandler([program = std::string(request_.program), pipeIgnored](std::string_view, IoStatus status) {
+      if (status.Errno == EPIPE && !pipeIgnored) EndAsSigpipeDoes();
       std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), std::strerror(status.Errno));
       std::_Exit(status.Number);
     });

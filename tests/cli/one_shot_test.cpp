@@ -304,6 +304,19 @@ TEST(OneShot, FailedWritesToStandardOutputAreErrors) {
   }
 }
 
+// With SIGPIPE ignored by its caller, the closed pipe is a failed write
+// with its message, as for any filter.
+TEST(OneShot, AClosedPipeUnderAnIgnoredSigpipeIsAFailedWrite) {
+  const testfiles::ScratchDirectory scratch;
+  const std::string status = (scratch.Path() / "status").string(), err = (scratch.Path() / "err").string();
+  const std::string line = "{ " + std::string(TALIX_BINARY) + " --format=csv -e " + Alphabet.substr(0, 20) + " 2> '" +
+                           err + "'; echo $? > '" + status + "'; } | head -c 1 > /dev/null";
+  const cli::Run run = cli::RunProgram("/bin/sh", {"-c", "trap '' PIPE; " + line}, {cli::PlainEnvironment()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testfiles::ReadFile(status), "32\n");
+  EXPECT_EQ(testfiles::ReadFile(err), "talix: standard output: Broken pipe\n");
+}
+
 // A signal ends one-shot use as it ends a filter: by the signal itself,
 // without a word, not with the interactive program's 255. The table of 26
 // variables runs far longer than the signal takes to come.
