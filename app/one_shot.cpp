@@ -183,9 +183,9 @@ class OneShotRun {
     EvalContext e(w.line, w.len);
     const LineOutcome outcome = WorkLine(e, text && !request_.kmap ? Counting::Pages : Counting::Rows);
     w.verdict = outcome.Kind;
-    if (request_.kmap) return RenderMap(e, given.text, outcome);
+    if (request_.kmap) return RenderMap(e, given, outcome);
     if (outcome.Kind == Verdict::Error) {
-      ReportError(w, outcome.Error, text);
+      ReportError(w, outcome.Error, given.origin);
       worked_.pop_back();
       return Failed;
     }
@@ -197,18 +197,18 @@ class OneShotRun {
   // whose output is the picture alone, the answer is the exit status's and
   // an error is reported on standard error. The maps stand alone: the line
   // goes into no table.
-  Outcome RenderMap(EvalContext& e, const std::string& argument, const LineOutcome& outcome) {
+  Outcome RenderMap(EvalContext& e, const Given& given, const LineOutcome& outcome) {
     const Worked w = worked_.back();
     worked_.pop_back();
     const bool svg = request_.format == TableFormat::Svg;
     if (outcome.Kind == Verdict::Error && svg) {
       const std::string_view message = ErrorText[outcome.Error.Code];
-      Complain("'" + argument + "': " + std::string(message.substr(0, message.find_last_not_of(' ') + 1)) +
+      Complain("'" + given.text + "': " + std::string(message.substr(0, message.find_last_not_of(' ') + 1)) +
                " at character " + std::to_string(outcome.Error.Pos - 1));
       return Failed;
     }
     if (outcome.Kind == Verdict::Error) {
-      ReportError(w, outcome.Error, request_.format == TableFormat::Text);
+      ReportError(w, outcome.Error, given.origin);
       return Failed;
     }
     if (e.VarCount < 1 || e.VarCount > forms::MaxMapVariables) {
@@ -249,12 +249,16 @@ class OneShotRun {
   }
 
   // The listing's report in the text format; on standard error in the
-  // others, whose documents hold data only, encoded as standard output is.
-  static void ReportError(const Worked& w, const LineError& error, bool text) {
-    if (text) {
+  // others, whose documents hold data only, encoded as standard output is,
+  // under the file's line that held the expression.
+  void ReportError(const Worked& w, const LineError& error, const std::string& origin) const {
+    if (request_.format == TableFormat::Text) {
       EchoErrorReport(error);
       return;
     }
+    if (!origin.empty())
+      std::fprintf(stderr, "%.*s: %.*s\n", int(request_.program.size()), request_.program.data(),
+                   int(origin.size() - 1), origin.data());
     std::string line;
     for (int p = 1; p <= w.len; ++p) line += char(w.line[p]);
     if (std::any_of(line.begin(), line.end(), [](char c) { return Char(c) >= 0x80; }))
