@@ -98,6 +98,7 @@ std::vector<std::vector<std::size_t>> EquivalentColumns(const ColumnTable& table
   std::vector<std::size_t> results, classOf;
   for (std::size_t c = 0; c < table.Columns.size(); ++c)
     if (!table.Columns[c].Step) results.push_back(c);
+  if (results.size() < 2) return {};
   classOf.assign(results.size(), 0);  // one class until a row tells them apart
   std::vector<std::uint64_t> words(results.size() * ChunkWords);
   const std::uint64_t rows = table.RowCount();
