@@ -25,5 +25,5 @@ build_packages() {
 # The file of `package` among the packages in `out`.
 package_file() {
   local out=$1 package=$2
-  echo "$out/${package}_4.2_$(dpkg --print-architecture).deb"
+  echo "$out/${package}_${TALIX_VERSION}_$(dpkg --print-architecture).deb"
 }

@@ -43,7 +43,7 @@ check_installed() {
   installed "$package" || { echo "$package is not installed" >&2; return 1; }
   diff -u <(expected_tree "$list" "$window" "$package" | sed 's|^|/usr/|') \
           <(dpkg -L "$package" | while read -r f; do [ -d "$f" ] || echo "$f"; done | sort)
-  [ "$(/usr/bin/"$package" --version)" = "$package 4.2" ]
+  [ "$(/usr/bin/"$package" --version)" = "$package $TALIX_VERSION" ]
   [ "$(man -w "$package")" = "/usr/share/man/man1/$package.1.gz" ]
 }
 

@@ -29,7 +29,7 @@ check_fields() {
   local deb=$1 package=$2
   field() { dpkg-deb -f "$deb" "$1"; }
   [ "$(field Package)" = "$package" ]
-  [ "$(field Version)" = 4.2 ]
+  [ "$(field Version)" = "$TALIX_VERSION" ]
   [ "$(field Maintainer)" = "The TALIX project <talix@example.org>" ]
   [ "$(field Section)" = math ]
   # Computed by dpkg-shlibdeps from the package's own program: the C library
@@ -56,7 +56,7 @@ check_package() {
 while read -r package; do check_package "$package"; done < <(expected_packages "$window")
 
 [ "$window" = OFF ] || desktop-file-validate "$out/root/usr/share/applications/talix-window.desktop"
-for page in "$source"/man/*.1; do
+for page in "$build"/man/*.1; do
   warnings=$(groff -man -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || { echo "$page: $warnings" >&2; exit 1; }
 done

@@ -470,7 +470,7 @@ TEST_P(TalixWindowWaitingForPrinter, StaysAliveAndEndsAtACloseOrSignal) {
   Launch(NeverEndingPrinter());
   Type({Text("l"), Text("p"), Text("e"), Text("a"), Enter, Enter, Text("x")});
   const std::string waiting = MainMenu[1] + " X\nTALIX waits for the print spooler; Ctrl-\\ leaves.";
-  EXPECT_EQ(CopyViewOnceItEndsWith(waiting), ScreenOf({"TALIX v4.2  Listing : printer", MainMenu[1] + " X",
+  EXPECT_EQ(CopyViewOnceItEndsWith(waiting), ScreenOf({"TALIX v" TALIX_VERSION "  Listing : printer", MainMenu[1] + " X",
                                                    "TALIX waits for the print spooler; Ctrl-\\ leaves."}));
   EXPECT_EQ(ExitCode(300ms), std::nullopt) << "ended without waiting for lp";
   switch (GetParam()) {
