@@ -10,9 +10,10 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string MarkdownText(std::string_view text) {
-  // Emphasis, code, table cells, raw HTML, links, and the "." of a list
-  // number ("1. a"); an expression never begins with the other markers.
-  constexpr std::string_view Markup = "\\`*_|<>[].";
+  // Emphasis, code, table cells, raw HTML, links, the "." of a list number
+  // ("1. a"), and the quote that pandoc would make a curly one; an
+  // expression never begins with the other markers.
+  constexpr std::string_view Markup = "\\`*_|<>[].'";
   std::string escaped;
   for (const char c : text) {
     if (IsBlank(Char(c))) {

@@ -4,6 +4,7 @@ Python's csv and json modules, pandoc (its own and the GFM reader) to HTML,
 pdflatex on the fragment inside a minimal document."""
 
 import csv
+import html as htmlcodes
 import io
 import json
 import os
@@ -86,9 +87,13 @@ def pandoc_html(markdown, reader):
                           check=True).stdout.decode()
 
 
-def check_markdown(name, out, expect_table):
+def check_markdown(name, out, expect_table, expressions):
     for reader in ("markdown", "gfm"):
         html = pandoc_html(out, reader)
+        if expect_table:
+            text = htmlcodes.unescape(html)
+            for x in expressions:
+                check(name, "markdown/" + reader, "<th>" + x + "</th>" in text, f"no header {x!r} in {text!r}")
         tables = re.findall(r"<table.*?</table>", html, re.S)
         check(name, "markdown/" + reader, len(tables) == (1 if expect_table else 0),
               f"{len(tables)} tables in {html!r}")
@@ -118,7 +123,8 @@ def main():
                     check(name, fmt, r.stderr == b"", f"stderr {r.stderr!r}")
             check_csv(name, results["csv"].stdout, args)
             check_json(name, results["json"].stdout)
-            check_markdown(name, results["markdown"].stdout, name not in ("no rows", "true", "error"))
+            shown = [a.lower().strip() for a in args if not a.startswith("-") and not has_error([a])]
+            check_markdown(name, results["markdown"].stdout, name not in ("no rows", "true", "error"), shown)
             check_latex(name, results["latex"].stdout, scratch)
         # Expressions from a file, read as -e would take them.
         lines = b"a+b\n\nb+a\n" + b"a" * 130 + b"\n"
