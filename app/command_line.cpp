@@ -20,33 +20,42 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format, Kmap };
+enum LongOnly : int { AllRows = 256, Format, Rows, Steps, Kmap };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"expression", required_argument, nullptr, 'e'},
+    {"file", required_argument, nullptr, 'f'},
     {"all-rows", no_argument, nullptr, AllRows},
+    {"rows", required_argument, nullptr, Rows},
+    {"steps", no_argument, nullptr, Steps},
     {"format", required_argument, nullptr, Format},
     {"kmap", no_argument, nullptr, Kmap},
     {nullptr, 0, nullptr, 0},
 };
 
 // ':' first: a missing argument is told apart from an unknown option.
-constexpr const char* ShortOptions = ":hVe:";
+constexpr const char* ShortOptions = ":hVe:f:";
 
 std::string Usage(const ProgramInfo& program) {
   const std::string name(program.name);
   return "Usage: " + name + " [OPTION]...\n" + std::string(program.summary) + "\n" +
-      "With no option it runs interactively; with -e it works the expressions given\n"
-      "and writes their listing text to standard output.\n"
+      "With no option it runs interactively; with -e or -f it works the expressions\n"
+      "given and writes their tables to standard output.\n"
       "\n"
       "  -e, --expression=EXPRESSION  work EXPRESSION (may be repeated): its table,\n"
       "                               its answer if it ends in ?, or its error report\n"
-      "      --all-rows               after \"false\", the whole table, not only the\n"
-      "                               first false row\n"
-      "      --format=FORMAT          text (the default), csv, markdown or latex;\n"
-      "                               with --kmap also svg, but not csv\n"
+      "  -f, --file=FILE              work each line of FILE (- for standard input)\n"
+      "                               as an expression; blank lines are skipped\n"
+      "      --format=FORMAT          text (the default), csv, markdown, latex or json;\n"
+      "                               all but text put every expression in one table;\n"
+      "                               with --kmap also svg, but not csv or json\n"
+      "      --rows=ROWS              all, false, true or first-false: the rows where\n"
+      "                               the last column is so; by default all rows of a\n"
+      "                               table, the first false row of a false assertion\n"
+      "      --all-rows               the same as --rows=all\n"
+      "      --steps                  a column for each sub-expression, inner first\n"
       "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
       "                               variables) with the products of a minimal sum\n"
       "                               marked, in place of its table\n"
@@ -70,6 +79,14 @@ int PrintOut(const ProgramInfo& program, const std::string& text) {
   if (!status.Failed()) return 0;
   std::fprintf(stderr, "%s: standard output: %s\n", program.name.data(), std::strerror(status.Errno));
   return status.Number;
+}
+
+// "unknown format 'x' (text, csv, ...)", the names as the option takes them.
+template <std::size_t N>
+std::string Unknown(std::string_view what, const char* given, const std::string_view (&names)[N]) {
+  std::string text = "unknown " + std::string(what) + " '" + given + "' (";
+  for (std::size_t i = 0; i < N; ++i) (text += names[i]) += i + 2 < N ? ", " : i + 1 < N ? " or " : ")";
+  return text;
 }
 
 // The long option whose value is val and that takes no argument, if any.
@@ -98,9 +115,10 @@ std::string MissingArgument(char** argv) {
 // Why the request's format cannot take its output, or "".
 std::string FormatRefusal(const OneShotRequest& request) {
   if (request.kmap && request.format == TableFormat::Csv) return "--kmap draws no CSV (text, markdown, latex or svg)";
+  if (request.kmap && request.format == TableFormat::Json) return "--kmap draws no JSON (text, markdown, latex or svg)";
   if (request.format != TableFormat::Svg) return "";
   if (!request.kmap) return "--format=svg draws Karnaugh maps only: give --kmap";
-  if (request.expressions.size() > 1) return "--format=svg draws one map: give one -e EXPRESSION";
+  if (request.sources.size() > 1 || request.sources[0].file) return "--format=svg draws one map: give one -e EXPRESSION";
   return "";
 }
 
@@ -109,19 +127,24 @@ std::string FormatRefusal(const OneShotRequest& request) {
 int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
   OneShotRequest request;
   request.program = program.name;
-  bool oneShotOption = false;  // --all-rows or --format, which need -e
+  bool oneShotOption = false;  // an option that needs -e or -f
   opterr = 0;                  // the messages are ours, under the program's own name
   for (int c; (c = getopt_long(argc, argv, ShortOptions, Options, nullptr)) != -1;) {
     switch (c) {
       case 'h': return PrintOut(program, Usage(program));
       case 'V': return PrintOut(program, std::string(program.name) + " " TALIX_VERSION "\n");
-      case 'e': request.expressions.emplace_back(optarg); break;
-      case AllRows: request.allRows = oneShotOption = true; break;
+      case 'e': request.sources.push_back({optarg, false}); break;
+      case 'f': request.sources.push_back({optarg, true}); break;
+      case AllRows: request.rows = RowChoice::All, oneShotOption = true; break;
+      case Steps: request.steps = oneShotOption = true; break;
+      case Rows:
+        oneShotOption = true;
+        if (!RowChoiceNamed(optarg, request.rows.emplace()))
+          return Complain(program, Unknown("rows", optarg, RowChoiceNames));
+        break;
       case Format:
         oneShotOption = true;
-        if (!FormatNamed(optarg, request.format))
-          return Complain(program,
-                          std::string("unknown format '") + optarg + "' (text, csv, markdown, latex or svg)");
+        if (!FormatNamed(optarg, request.format)) return Complain(program, Unknown("format", optarg, FormatNames));
         break;
       case Kmap: request.kmap = oneShotOption = true; break;
       case ':': return Complain(program, MissingArgument(argv));
@@ -129,10 +152,10 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
     }
   }
   if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
-  if (!request.expressions.empty()) {
+  if (!request.sources.empty()) {
     if (const std::string refusal = FormatRefusal(request); !refusal.empty()) return Complain(program, refusal);
     return RunOneShot(request);
   }
-  if (oneShotOption) return Complain(program, "--all-rows, --format and --kmap need -e EXPRESSION");
+  if (oneShotOption) return Complain(program, "--format, --rows, --all-rows, --steps and --kmap need -e or -f");
   RunTalix();
 }

@@ -1,9 +1,16 @@
 #include "app/one_shot.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 
 #include "console/encoding.h"
 #include "console/process_signals.h"
@@ -17,45 +24,26 @@
 #include "io/echo.h"
 #include "io/keyboard.h"
 #include "io/standard_output.h"
+#include "table/layout.h"
 #include "table/line_outcome.h"
+#include "table/truth_table.h"
+#include "table/variables.h"
 
 namespace {
 
 // The exit statuses, in rising order of weight: the run ends with the heaviest.
 enum Outcome : int { Answered = 0, FalseAssertion = 1, Failed = 2 };
 
-void ListExpression(const LineBuffer& line) {
-  ListText("S : ");
-  ListLine(line);
-}
-
-// After "false": the whole table, or the header and the first false row.
-void PrintCounterexample(EvalContext& e, std::uint64_t n, const OneShotRequest& request) {
-  if (request.allRows) {
-    PrintTableIn(e, request.format);
-    return;
-  }
-  SetAssignment(e, n);
-  e.Result = false;
-  PrintRowIn(e, request.format);
-}
-
-// The line's outcome in the request's format, its answer kept for the exit
-// status. The formats list an expression line only for its error report.
-Outcome Render(EvalContext& e, const LineOutcome& outcome, const OneShotRequest& request) {
-  switch (outcome.Kind) {
-    case Verdict::Error:
-      if (request.format != TableFormat::Text) ListExpression(e.Line);
-      EchoErrorReport(outcome.Error);
-      return Failed;
-    case Verdict::Table: PrintTableIn(e, request.format); return Answered;
-    case Verdict::True: ShowAndListLine("true"); return Answered;
-    case Verdict::False:
-      ShowAndListLine("false");
-      PrintCounterexample(e, outcome.FirstFalse, request);
-      return FalseAssertion;
-  }
-  return Failed;
+// A reader that has gone ends a filter without a word, as SIGPIPE's default
+// would have ended it at the write.
+[[noreturn]] void EndAsSigpipeDoes() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+  std::raise(SIGPIPE);
+  std::_Exit(128 + SIGPIPE);
 }
 
 // The map of f with the groups of its minimal sum, in `format`.
@@ -69,7 +57,8 @@ std::string MapIn(const forms::TruthFunction& f, TableFormat format) {
     case TableFormat::Markdown: return forms::MapMarkdown(f, sum);
     case TableFormat::Latex: return forms::MapLatex(f, sum);
     case TableFormat::Svg: return forms::MapSvg(f, sum);
-    case TableFormat::Csv: break;  // refused with --kmap on the command line
+    case TableFormat::Csv:
+    case TableFormat::Json: break;  // refused with --kmap on the command line
   }
   return "";
 }
@@ -81,14 +70,51 @@ void ListDocument(std::string_view text) {
   ListText(listed);
 }
 
+// An expression to work, and where it came from for messages ("FILE:LINE: ").
+struct Given {
+  std::string text;
+  std::string origin;
+};
+
+// The lines of a file (standard input for "-"), each decoded as typed keys
+// are; false, after the message, when it cannot be read.
+bool ReadLines(const std::string& name, std::vector<Given>& given, const std::function<void(std::string)>& complain) {
+  std::ifstream file;
+  if (name != "-") {
+    file.open(name, std::ios::binary);
+    if (!file) {
+      complain(name + ": " + std::strerror(errno));
+      return false;
+    }
+  }
+  std::istream& in = name == "-" ? std::cin : file;
+  int number = 0;
+  for (std::string line; std::getline(in, line);)
+    given.push_back({console::DecodeOutsideLine(line), name + ":" + std::to_string(++number) + ": "});
+  if (in.bad()) {
+    complain(name + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// A valid expression line, kept for the table of them all.
+struct Worked {
+  LineBuffer line;
+  int len;
+  Verdict verdict;
+};
+
 class OneShotRun {
  public:
   explicit OneShotRun(const OneShotRequest& request) : request_(request) {}
 
   int Run() {
     Start();
-    Outcome worst = Answered;
-    for (const std::string& text : request_.expressions) worst = std::max(worst, OneExpression(text));
+    std::vector<Given> given;
+    Outcome worst = GatherExpressions(given) ? Answered : Failed;
+    for (const Given& g : given) worst = std::max(worst, Work(g));
+    Finish();
     CheckIo(ListingFile.Close());
     return worst;
   }
@@ -100,12 +126,18 @@ class OneShotRun {
     PausesOn = false;
     ListingOn = true;
     ListingFile.Open(StandardOutputSink());
-    SetIoFailureHandler([program = std::string(request_.program)](std::string_view, IoStatus status) {
+    // SIGPIPE left ignored by the caller stays so: the closed pipe is then a
+    // failed write like any other, as it is for every filter.
+    struct sigaction inherited {};
+    sigaction(SIGPIPE, nullptr, &inherited);
+    const bool pipeIgnored = inherited.sa_handler == SIG_IGN;
+    SetIoFailureHandler([program = std::string(request_.program), pipeIgnored](std::string_view, IoStatus status) {
+      if (status.Errno == EPIPE && !pipeIgnored) EndAsSigpipeDoes();
       std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), std::strerror(status.Errno));
       std::_Exit(status.Number);
     });
-    // A reader that has gone, or a file at its size limit, is a failed write
-    // with a message, not a silent death.
+    // Failed writes come back as errors, the closed pipe among them, and are
+    // told apart above.
     console::SetProcessSignals();
   }
 
@@ -116,58 +148,160 @@ class OneShotRun {
     std::fprintf(stderr, "%.*s: %s\n", int(request_.program.size()), request_.program.data(), text.c_str());
   }
 
-  // One expression as the expression prompt takes a line: its characters as
-  // typed keys decode, lower-cased, blanks kept, listed behind "S : " in the
-  // text format.
-  Outcome OneExpression(const std::string& argument) {
-    const std::string text = console::DecodeOutsideLine(argument);
-    if (text.size() > std::size_t(LineCapacity)) {
-      Complain("expression of " + std::to_string(text.size()) + " characters refused: at most " +
-               std::to_string(LineCapacity));
+  // The expressions in the order given, each decoded as typed keys are;
+  // false when a file could not be read.
+  bool GatherExpressions(std::vector<Given>& given) {
+    bool read = true;
+    const auto complain = [this](const std::string& text) { Complain(text); };
+    for (const ExpressionSource& source : request_.sources) {
+      if (!source.file) given.push_back({console::DecodeOutsideLine(source.text), ""});
+      else if (!ReadLines(source.text, given, complain)) read = false;
+    }
+    return read;
+  }
+
+  // One expression as the expression prompt takes a line: lower-cased,
+  // blanks kept, listed behind "S : " in the text format.
+  Outcome Work(const Given& given) {
+    if (given.text.size() > std::size_t(LineCapacity)) {
+      Complain(given.origin + "expression of " + std::to_string(given.text.size()) +
+               " characters refused: at most " + std::to_string(LineCapacity));
       return Failed;
     }
-    LineBuffer line;
-    std::copy(text.begin(), text.end(), line.chars.begin());
-    const int len = TrimmedLength(line);
-    if (len == 0) {
+    Worked& w = worked_.emplace_back();
+    std::copy(given.text.begin(), given.text.end(), w.line.chars.begin());
+    w.len = TrimmedLength(w.line);
+    if (w.len == 0) {
+      worked_.pop_back();
+      if (!given.origin.empty()) return Answered;  // a blank line of a file
       Complain("empty expression refused");
       return Failed;
     }
-    LowCaseLine(line);
-    const bool textFormat = request_.format == TableFormat::Text;
-    if (!textFormat && listedAny_) ListText("\r\n");  // keeps the tables of one stream apart
-    listedAny_ = true;
-    if (textFormat) ListExpression(line);
-    EvalContext e(line, len);
-    const LineOutcome outcome = WorkLine(e, textFormat && !request_.kmap ? Counting::Pages : Counting::Rows);
-    return request_.kmap ? RenderMap(e, argument, outcome) : Render(e, outcome, request_);
+    LowCaseLine(w.line);
+    const bool text = request_.format == TableFormat::Text;
+    if (text) ListExpression(w.line);
+    EvalContext e(w.line, w.len);
+    const LineOutcome outcome = WorkLine(e, text && !request_.kmap ? Counting::Pages : Counting::Rows);
+    w.verdict = outcome.Kind;
+    if (request_.kmap) return RenderMap(e, given, outcome);
+    if (outcome.Kind == Verdict::Error) {
+      ReportError(w, outcome.Error, given.origin);
+      worked_.pop_back();
+      return Failed;
+    }
+    if (text) RenderText(e, outcome);
+    return outcome.Kind == Verdict::False ? FalseAssertion : Answered;
   }
 
   // The map of the line's function, after an assertion's answer; in SVG,
   // whose output is the picture alone, the answer is the exit status's and
-  // an error is reported on standard error.
-  Outcome RenderMap(EvalContext& e, const std::string& argument, const LineOutcome& outcome) {
+  // an error is reported on standard error. The maps stand alone: the line
+  // goes into no table.
+  Outcome RenderMap(EvalContext& e, const Given& given, const LineOutcome& outcome) {
+    const Worked w = worked_.back();
+    worked_.pop_back();
     const bool svg = request_.format == TableFormat::Svg;
     if (outcome.Kind == Verdict::Error && svg) {
       const std::string_view message = ErrorText[outcome.Error.Code];
-      Complain("'" + argument + "': " + std::string(message.substr(0, message.find_last_not_of(' ') + 1)) +
+      Complain("'" + given.text + "': " + std::string(message.substr(0, message.find_last_not_of(' ') + 1)) +
                " at character " + std::to_string(outcome.Error.Pos - 1));
       return Failed;
     }
-    if (outcome.Kind == Verdict::Error) return Render(e, outcome, request_);
+    if (outcome.Kind == Verdict::Error) {
+      ReportError(w, outcome.Error, given.origin);
+      return Failed;
+    }
     if (e.VarCount < 1 || e.VarCount > forms::MaxMapVariables) {
       Complain("no Karnaugh map of " + std::to_string(e.VarCount) + " variables: a map takes 1 to " +
                std::to_string(forms::MaxMapVariables));
       return Failed;
     }
     const bool falseAssertion = outcome.Kind == Verdict::False;
+    // The maps of a document stand apart as its paragraphs do.
+    if (request_.format != TableFormat::Text && mapsListed_) ListText("\r\n");
+    mapsListed_ = true;
     if (outcome.Kind != Verdict::Table && !svg) ShowAndListLine(falseAssertion ? "false" : "true");
     ListDocument(MapIn(forms::FunctionOfLine(e), request_.format));
     return falseAssertion ? FalseAssertion : Answered;
   }
 
+  // What follows the expressions: the document of them all, or in the text
+  // format the equivalent ones; nothing after maps.
+  void Finish() {
+    if (request_.kmap) return;
+    std::vector<TableLine> lines;
+    std::vector<Verdict> verdicts;
+    for (const Worked& w : worked_) {
+      lines.push_back({&w.line, w.len});
+      verdicts.push_back(w.verdict);
+    }
+    if (request_.format == TableFormat::Text) {
+      if (lines.size() > 1) EchoText(EquivalenceText(MakeColumnTable(lines, false), TableFormat::Text));
+      return;
+    }
+    const ColumnTable table = MakeColumnTable(lines, request_.steps);
+    WriteDocument({table, verdicts, DocumentRows(verdicts)}, request_.format);
+  }
+
+  static void ListExpression(const LineBuffer& line) {
+    ListText("S : ");
+    ListLine(line);
+  }
+
+  // The listing's report in the text format; on standard error in the
+  // others, whose documents hold data only, encoded as standard output is,
+  // under the file's line that held the expression.
+  void ReportError(const Worked& w, const LineError& error, const std::string& origin) const {
+    if (request_.format == TableFormat::Text) {
+      EchoErrorReport(error);
+      return;
+    }
+    if (!origin.empty())
+      std::fprintf(stderr, "%.*s: %.*s\n", int(request_.program.size()), request_.program.data(),
+                   int(origin.size() - 1), origin.data());
+    std::string line;
+    for (int p = 1; p <= w.len; ++p) line += char(w.line[p]);
+    if (std::any_of(line.begin(), line.end(), [](char c) { return Char(c) >= 0x80; }))
+      line = console::EncodeForTerminal(line, console::LocaleIsUtf8());
+    std::fprintf(stderr, "S : %s\n%s\n%s\n", line.c_str(), CaretLine(error).c_str(),
+                 std::string(ErrorText[error.Code]).c_str());
+  }
+
+  // A table's rows, or a false assertion's first false one.
+  RowChoice Rows(Verdict verdict) const {
+    if (request_.rows) return *request_.rows;
+    return verdict == Verdict::Table ? RowChoice::All : RowChoice::FirstFalse;
+  }
+
+  RowChoice DocumentRows(const std::vector<Verdict>& verdicts) const {
+    return verdicts.size() == 1 ? Rows(verdicts[0]) : request_.rows.value_or(RowChoice::All);
+  }
+
+  void RenderText(EvalContext& e, const LineOutcome& outcome) {
+    if (outcome.Kind == Verdict::True) {
+      ShowAndListLine("true");
+      return;
+    }
+    if (outcome.Kind == Verdict::False) ShowAndListLine("false");
+    const RowChoice rows = Rows(outcome.Kind);
+    if (rows == RowChoice::All && !request_.steps) {
+      CollectVariables(e);
+      PrintTable(e);
+      return;
+    }
+    const Worked& w = worked_.back();
+    // The steps widen the blocks: fewer a line, and so another counting order.
+    if (request_.steps) LayoutTable(e, TextBlockWidth(MakeColumnTable({{&w.line, w.len}}, true)));
+    const ColumnTable table = MakeColumnTable({{&w.line, w.len}}, request_.steps, &e);
+    std::uint64_t firstFalse = outcome.FirstFalse;
+    if (rows == RowChoice::FirstFalse && (request_.steps || outcome.Kind != Verdict::False))
+      firstFalse = CheckAssertion(e);
+    WriteTextTable(e, table, rows, firstFalse);
+  }
+
   const OneShotRequest& request_;
-  bool listedAny_ = false;  // some expression's output is on standard output
+  std::deque<Worked> worked_;  // the tables' lines point into it
+  bool mapsListed_ = false;    // a map is on standard output
 };
 
 }  // namespace

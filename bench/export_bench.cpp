@@ -1,6 +1,8 @@
-// One-shot exports of a 20-variable table (a million rows) through a pipe,
-// whole process, beside cat writing the same bytes from a file into the
-// same kind of pipe; x_cat is how many times cat's time talix takes.
+// One-shot exports of 20 variables (a million rows) through a pipe, whole
+// process, beside cat writing the same bytes from a file into the same kind
+// of pipe; x_cat is how many times cat's time talix takes. Each format
+// exports one line's table, the same line with a column for each of its
+// steps, and three lines side by side (two of them equivalent).
 // TALIX_BINARY chooses the program.
 
 #include <benchmark/benchmark.h>
@@ -21,10 +23,26 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string Table = "abcdefghijklmnopqrst";
-const char* const Formats[] = {"text", "csv", "markdown", "latex"};
+const std::string Line20 = "a@b@c@d@e@f@g@h@i@j+kl'm(n@o)p+q'r(s+t')";
+const char* const Formats[] = {"text", "csv", "markdown", "latex", "json"};
 
-std::vector<std::string> ExportArgs(const std::string& format) {
-  return {bench::TalixBinary(), "--all-rows", "--format=" + format, "-e", Table};
+struct Export {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+const Export Exports[] = {
+    {"table", {"--all-rows", "-e", Table}},
+    {"steps", {"--steps", "-e", Line20}},
+    {"several",
+     {"-e", Line20, "-e", "(a@b@c@d@e@f@g@h@i@j)'+k+l+m'+n+o+p'+q+r+s+t", "-e",
+      "(a@b@c@d@e@f@g@h@i@j)'+k+l+m'+n+o+p'+q+r+t+s"}},
+};
+
+std::vector<std::string> ExportArgs(const std::string& format, const Export& what) {
+  std::vector<std::string> argv = {bench::TalixBinary(), "--format=" + format};
+  argv.insert(argv.end(), what.args.begin(), what.args.end());
+  return argv;
 }
 
 // Seconds from the start of argv until its output is read to the end.
@@ -59,27 +77,31 @@ void Measure(benchmark::State& state, const std::vector<std::string>& argv, doub
   average = spent / double(state.iterations());
 }
 
-void CatOfExport(benchmark::State& state, const std::string& format) {
-  const std::string file = (outputs.Path() / format).string();
-  std::ofstream(file, std::ios::binary) << bench::RunCaptured(ExportArgs(format), "");
-  Measure(state, {"/bin/cat", file}, catSeconds[format]);
+void CatOfExport(benchmark::State& state, const std::string& format, const Export& what) {
+  const std::string name = format + "." + what.name;
+  const std::string file = (outputs.Path() / name).string();
+  std::ofstream(file, std::ios::binary) << bench::RunCaptured(ExportArgs(format, what), "");
+  Measure(state, {"/bin/cat", file}, catSeconds[name]);
 }
 
-void Export(benchmark::State& state, const std::string& format) {
+void ExportThroughPipe(benchmark::State& state, const std::string& format, const Export& what) {
   double average = 0;
-  Measure(state, ExportArgs(format), average);
-  if (const double cat = catSeconds[format]; cat > 0 && average > 0) state.counters["x_cat"] = average / cat;
+  Measure(state, ExportArgs(format, what), average);
+  if (const double cat = catSeconds[format + "." + what.name]; cat > 0 && average > 0)
+    state.counters["x_cat"] = average / cat;
 }
 
 int Register() {
-  for (const std::string format : Formats) {
-    benchmark::RegisterBenchmark(("CatOfExport/" + format).c_str(), CatOfExport, format)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("Export/" + format).c_str(), Export, format)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-  }
+  for (const Export& what : Exports)
+    for (const std::string format : Formats) {
+      const std::string name = format + "/" + what.name;
+      benchmark::RegisterBenchmark(("CatOfExport/" + name).c_str(), CatOfExport, format, what)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("Export/" + name).c_str(), ExportThroughPipe, format, what)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
   return 0;
 }
 

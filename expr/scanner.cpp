@@ -25,10 +25,15 @@ void ReportError(EvalContext& e, ErrorCode code) {
   e.Ok = false;
 }
 
-void EchoErrorReport(const LineError& error) {
+std::string CaretLine(const LineError& error) {
   // The line stands behind the four characters "S : ", so Pos + 2 blanks put
   // the caret under Line[Pos - 1].
-  EchoText(std::string(std::size_t(error.Pos + 2), ' '));
+  return std::string(std::size_t(error.Pos + 2), ' ') + '^';
+}
+
+void EchoErrorReport(const LineError& error) {
+  const std::string caret = CaretLine(error);
+  EchoText(std::string_view(caret).substr(0, caret.size() - 1));
   EchoCharLine('^');
   Beep();
   ShowAndListLine(ErrorText[error.Code]);

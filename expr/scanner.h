@@ -2,6 +2,8 @@
 // The scanner: one significant character at a time into Ch, and the error
 // report with its caret.
 
+#include <string>
+
 #include "expr/context.h"
 
 // Pos is within the line, no error is reported, and Line[Pos] is blank.
@@ -15,6 +17,9 @@ void NextChar(EvalContext& e);
 // later reports of the line do nothing. Nothing is written: the caller shows
 // the report.
 void ReportError(EvalContext& e, ErrorCode code);
+
+// The caret under Line[Pos - 1] of a line shown behind "S : ".
+std::string CaretLine(const LineError& error);
 
 // The error report as it follows "S : " and the line: a caret under
 // Line[Pos - 1], the bell and the message; to the screen and the listing.

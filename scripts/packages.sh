@@ -24,6 +24,8 @@ TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium"
 # other builds of node inside it: only where the command is missing is the
 # package asked for.
 command -v npm > /dev/null || TEST_PACKAGES="$TEST_PACKAGES npm"
+# The one-shot tables opened in their readers: Python's csv and json
+# modules (python3 above), pandoc to HTML, pdflatex on each LaTeX fragment.
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {

@@ -11,7 +11,7 @@ namespace {
 // Each variable in turn becomes a row variable while a page with twice the
 // lines fits, then a column variable while a line with twice the blocks
 // fits, and otherwise a page variable.
-void SplitVariables(EvalContext& e) {
+void SplitVariables(EvalContext& e, int blockWidth) {
   e.RowEnd = e.ColEnd = e.VarCount;
   e.Rows = e.Cols = 1;
   for (int pass = 0; pass < e.VarCount; ++pass) {
@@ -20,7 +20,7 @@ void SplitVariables(EvalContext& e) {
       continue;
     }
     --e.RowEnd;
-    if ((e.VarCount + 3) * (2 * e.Cols) - 1 <= ScreenColumns)
+    if ((blockWidth + 1) * (2 * e.Cols) - 1 <= ScreenColumns)
       e.Cols = std::int16_t(2 * e.Cols);
     else
       --e.ColEnd;
@@ -29,8 +29,10 @@ void SplitVariables(EvalContext& e) {
 
 }  // namespace
 
-void LayoutTable(EvalContext& e) {
-  SplitVariables(e);
+void LayoutTable(EvalContext& e) { LayoutTable(e, e.VarCount + 2); }
+
+void LayoutTable(EvalContext& e, int blockWidth) {
+  SplitVariables(e, blockWidth);
   std::int8_t n = 0;
   std::int8_t k = e.RowEnd;  // column variables
   while (k < e.ColEnd && k < e.VarCount) AppendOrder(e, k, n);

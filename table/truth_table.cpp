@@ -22,13 +22,19 @@ std::string Digits(const EvalContext& e) {
 
 }  // namespace
 
-std::string TableHead(const EvalContext& e, std::int16_t cols) {
+std::string TableHead(const EvalContext& e, std::int16_t cols, const std::vector<std::string>& steps) {
   std::string letters, head = "\r\n", rule;
   for (int k = e.VarCount; k >= 1; --k) letters += char(e.Vars[k]);
   for (std::int16_t c = 1; c <= cols; ++c) {
-    (head += letters) += "|S";
+    (head += letters) += '|';
+    rule.append(std::size_t(e.VarCount), '-') += '+';
+    for (const std::string& step : steps) {
+      (head += step) += '|';
+      rule.append(step.size(), '-') += '+';
+    }
+    head += 'S';
     head += ColumnGap(c, cols);
-    rule.append(std::size_t(e.VarCount), '-') += "+-";
+    rule += '-';
     rule += ColumnGap(c, cols);
   }
   return head + rule;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "expr/context.h"
 
@@ -28,8 +29,9 @@ inline Char BitChar(bool b) { return b ? '1' : '0'; }
 std::string_view ColumnGap(std::int16_t c, std::int16_t cols);
 
 // The top of every page of `cols` blocks a line: an empty line, the header
-// line and the separator line.
-std::string TableHead(const EvalContext& e, std::int16_t cols);
+// line and the separator line. Each of `steps` heads a column of its own
+// between the letters and S.
+std::string TableHead(const EvalContext& e, std::int16_t cols, const std::vector<std::string>& steps = {});
 
 // One block: the digits of the assignment Value holds in the header's
 // letter order, "|" and Result's digit.

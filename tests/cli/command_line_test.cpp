@@ -30,15 +30,21 @@ std::vector<Program> Programs() {
 std::string Usage(const Program& p) {
   return "Usage: " + p.name + " [OPTION]...\n" + p.summary +
          "\n"
-         "With no option it runs interactively; with -e it works the expressions given\n"
-         "and writes their listing text to standard output.\n"
+         "With no option it runs interactively; with -e or -f it works the expressions\n"
+         "given and writes their tables to standard output.\n"
          "\n"
          "  -e, --expression=EXPRESSION  work EXPRESSION (may be repeated): its table,\n"
          "                               its answer if it ends in ?, or its error report\n"
-         "      --all-rows               after \"false\", the whole table, not only the\n"
-         "                               first false row\n"
-         "      --format=FORMAT          text (the default), csv, markdown or latex;\n"
-         "                               with --kmap also svg, but not csv\n"
+         "  -f, --file=FILE              work each line of FILE (- for standard input)\n"
+         "                               as an expression; blank lines are skipped\n"
+         "      --format=FORMAT          text (the default), csv, markdown, latex or json;\n"
+         "                               all but text put every expression in one table;\n"
+         "                               with --kmap also svg, but not csv or json\n"
+         "      --rows=ROWS              all, false, true or first-false: the rows where\n"
+         "                               the last column is so; by default all rows of a\n"
+         "                               table, the first false row of a false assertion\n"
+         "      --all-rows               the same as --rows=all\n"
+         "      --steps                  a column for each sub-expression, inner first\n"
          "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
          "                               variables) with the products of a minimal sum\n"
          "                               marked, in place of its table\n"
@@ -65,6 +71,9 @@ std::string Expand(const std::string& text, const Program& p) {
   return expanded;
 }
 
+const std::string NeedsExpressions =
+    "%: --format, --rows, --all-rows, --steps and --kmap need -e or -f\nTry '% --help' for more information.\n";
+
 const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},
     {{"-h"}, "@usage", "", 0},
@@ -89,14 +98,21 @@ const std::vector<Case> Cases = {
     {{"--format"}, "", "%: option '--format' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--format=xml", "-e", "a"},
      "",
-     "%: unknown format 'xml' (text, csv, markdown, latex or svg)\nTry '% --help' for more information.\n",
+     "%: unknown format 'xml' (text, csv, markdown, latex, json or svg)\nTry '% --help' for more information.\n",
      2},
-    {{"--all-rows"}, "", "%: --all-rows, --format and --kmap need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
-    {{"--format=csv"}, "", "%: --all-rows, --format and --kmap need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--rows=some", "-e", "a"},
+     "",
+     "%: unknown rows 'some' (all, false, true or first-false)\nTry '% --help' for more information.\n",
+     2},
+    {{"-f"}, "", "%: option requires an argument -- 'f'\nTry '% --help' for more information.\n", 2},
+    {{"--all-rows"}, "", NeedsExpressions, 2},
+    {{"--steps"}, "", NeedsExpressions, 2},
+    {{"--format=csv"}, "", NeedsExpressions, 2},
+    {{"--kmap"}, "", NeedsExpressions, 2},
     {{"--version", "--bogus"}, "% " TALIX_VERSION "\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},
-    {{"--expression=a+b", "--format=csv"}, "a,b,S\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},
+    {{"--expression=a+b", "--format=csv"}, "a,b,a+b\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},
 };
 
 // Neither the usage, the version, a complaint nor a one-shot run may need a

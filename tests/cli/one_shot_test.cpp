@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -73,7 +75,8 @@ TEST(OneShot, WritesTheInteractiveListingWithUnixLineEnds) {
   std::vector<std::string> args = Expressions(lines);
   args.push_back("--all-rows");
   const cli::Run run = OneShot(args);
-  EXPECT_EQ(run.out, cli::UnixText(listing));
+  // After them all, the expressions that agree on every row.
+  EXPECT_EQ(run.out, cli::UnixText(listing) + "a * b and ab? are equivalent\na+1? and 1 are equivalent\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 2);  // the errors of the last three lines
 }
@@ -156,7 +159,7 @@ TEST(OneShot, GivesTheCounterexampleAndTheAnswerInItsStatus) {
       {{"-e", "a*b+c*d*e > e?"}, "S : a*b+c*d*e > e?\nfalse\n\nabcde|S\n-----+-\n00001|0\n\n", 1},
       {{"-e", "(a@b@c@d@e@f@g@h)'?"},
        "S : (a@b@c@d@e@f@g@h)'?\nfalse\n\nabcdefgh|S\n--------+-\n00010000|0\n\n", 1},
-      {{"--format=csv", "-e", "(a@b@c@d@e@f@g@h)'?"}, "false\na,b,c,d,e,f,g,h,S\n0,0,0,0,0,0,0,1,0\n", 1},
+      {{"--format=csv", "-e", "(a@b@c@d@e@f@g@h)'?"}, "a,b,c,d,e,f,g,h,(a@b@c@d@e@f@g@h)'?\n0,0,0,0,0,0,0,1,0\n", 1},
       {{"-e", "a?", "-e", "a+1?"}, "S : a?\nfalse\n\na|S\n-+-\n0|0\n\nS : a+1?\ntrue\n", 1},
       {{"-e", "a?", "-e", "a+"}, "S : a?\nfalse\n\na|S\n-+-\n0|0\n\nS : a+\n     ^\nsyntax error           \n", 2},
   };
@@ -189,33 +192,48 @@ TEST(OneShot, FindsTheOnlyFalseRowOfTwentySixVariables) {
   }
 }
 
+// One table of every expression but the one with the error, whose report
+// goes to standard error; the verdicts before the table.
 TEST(OneShot, WritesEachFormatWhole) {
   const std::vector<std::string> lines = Expressions({"a>b", "ab?", "a+1?", "a+"});
   const std::string error = "S : a+\n     ^\nsyntax error           \n";
-  const std::vector<Answer> answers = {
-      {{"--format=text"},
-       "S : a>b\n\nab|S\n--+-\n00|1\n01|0\n10|1\n11|1\n\nS : ab?\nfalse\n\nab|S\n--+-\n00|0\n\nS : a+1?\ntrue\n" + error,
-       2},
-      {{"--format=csv"}, "a,b,S\n0,0,1\n0,1,0\n1,0,1\n1,1,1\n\nfalse\na,b,S\n0,0,0\n\ntrue\n\n" + error, 2},
-      {{"--format=markdown"},
-       "| a | b | S |\n|---|---|---|\n| 0 | 0 | 1 |\n| 0 | 1 | 0 |\n| 1 | 0 | 1 |\n| 1 | 1 | 1 |\n\n"
-       "false\n| a | b | S |\n|---|---|---|\n| 0 | 0 | 0 |\n\ntrue\n\n" + error,
-       2},
-      {{"--format=latex"},
-       "\\begin{tabular}{cc|c}\n$a$ & $b$ & $S$ \\\\\n\\hline\n0 & 0 & 1 \\\\\n0 & 1 & 0 \\\\\n1 & 0 & 1 \\\\\n"
-       "1 & 1 & 1 \\\\\n\\end{tabular}\n\nfalse\n\\begin{tabular}{cc|c}\n$a$ & $b$ & $S$ \\\\\n\\hline\n"
-       "0 & 0 & 0 \\\\\n\\end{tabular}\n\ntrue\n\n" + error,
-       2},
-      {{"--format=csv", "--all-rows", "-e", "a?"}, "false\na,S\n0,0\n1,1\n", 1},
-      {{"--format=markdown", "-e", "1"}, "| S |\n|---|\n| 1 |\n", 0},
-      {{"--format=latex", "-e", "0?"}, "false\n\\begin{tabular}{|c}\n$S$ \\\\\n\\hline\n0 \\\\\n\\end{tabular}\n", 1},
+  const std::string rows = "0,0,1,0,1\n0,1,0,0,1\n1,0,1,0,1\n1,1,1,1,1\n";
+  const std::string markdownRows = "| 0 | 0 | 1 | 0 | 1 |\n| 0 | 1 | 0 | 0 | 1 |\n| 1 | 0 | 1 | 0 | 1 |\n| 1 | 1 | 1 | 1 | 1 |\n";
+  const std::string latexRows = "0 & 0 & 1 & 0 & 1 \\\\\n0 & 1 & 0 & 0 & 1 \\\\\n1 & 0 & 1 & 0 & 1 \\\\\n1 & 1 & 1 & 1 & 1 \\\\\n";
+  struct Whole {
+    std::vector<std::string> args;
+    std::string out, err;
+    int status;
   };
-  for (const Answer& a : answers) {
+  const std::vector<Whole> answers = {
+      {{"--format=text"},
+       "S : a>b\n\nab|S\n--+-\n00|1\n01|0\n10|1\n11|1\n\nS : ab?\nfalse\n\nab|S\n--+-\n00|0\n\nS : a+1?\ntrue\n" + error, "",
+       2},
+      {{"--format=csv"}, "a,b,a>b,ab?,a+1?\n" + rows, error, 2},
+      {{"--format=markdown"},
+       "ab?: false\n\na+1?: true\n\n| a | b | a\\>b | ab? | a+1? |\n|---|---|---|---|---|\n" + markdownRows, error, 2},
+      {{"--format=latex"},
+       "$a \\land b$: false\n\n$a \\lor 1$: true\n\n\\begin{tabular}{cc|ccc}\n"
+       "$a$ & $b$ & $a \\leftarrow b$ & $a \\land b$ & $a \\lor 1$ \\\\\n\\hline\n" + latexRows + "\\end{tabular}\n",
+       error, 2},
+      {{"--format=json"},
+       "{\"variables\":[\"a\",\"b\"],\n\"columns\":[{\"text\":\"a>b\",\"expression\":0,\"step\":false},"
+       "{\"text\":\"ab?\",\"expression\":1,\"step\":false},{\"text\":\"a+1?\",\"expression\":2,\"step\":false}],\n"
+       "\"expressions\":[{\"text\":\"a>b\",\"column\":0,\"verdict\":\"table\"},{\"text\":\"ab?\",\"column\":1,"
+       "\"verdict\":\"false\",\"counterexample\":{\"a\":0,\"b\":0}},{\"text\":\"a+1?\",\"column\":2,\"verdict\":\"true\"}],\n"
+       "\"equivalent\":[],\n\"rows\":[[0,0,1,0,1],\n[0,1,0,0,1],\n[1,0,1,0,1],\n[1,1,1,1,1]\n]}\n",
+       error, 2},
+      {{"--format=csv", "--all-rows", "-e", "a?"}, "a,a?\n0,0\n1,1\n", "", 1},
+      {{"--format=csv", "-e", "a+1?"}, "a,a+1?\n", "", 0},
+      {{"--format=markdown", "-e", "1"}, "| 1 |\n|---|\n| 1 |\n", "", 0},
+      {{"--format=latex", "-e", "0?"}, "false\n\n\\begin{tabular}{|c}\n$0$ \\\\\n\\hline\n0 \\\\\n\\end{tabular}\n", "", 1},
+  };
+  for (const Whole& a : answers) {
     std::vector<std::string> args = a.args;
     if (args.size() == 1) args.insert(args.end(), lines.begin(), lines.end());
     const cli::Run run = OneShot(args);
     EXPECT_EQ(run.out, a.out) << a.args[0];
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, a.err) << a.args[0];
     EXPECT_EQ(run.status, a.status) << a.args[0];
   }
 }
@@ -261,8 +279,9 @@ TEST(OneShot, RefusesLongAndEmptyExpressionsWithoutCuttingThem) {
   EXPECT_EQ(run.status, 2);
 }
 
-// A full disk and a reader that has gone, also in the middle of a table of
-// a million rows: a message and the error number, never success.
+// A full disk, also in the middle of a table of a million rows: a message
+// and the error number, never success. A reader that has gone ends the run
+// silently, as SIGPIPE's default ends a filter.
 TEST(OneShot, FailedWritesToStandardOutputAreErrors) {
   struct Failure {
     cli::Output output;
@@ -274,14 +293,28 @@ TEST(OneShot, FailedWritesToStandardOutputAreErrors) {
   const std::vector<Failure> failures = {
       {cli::Output::DevFull, {"-e", "a+b"}, "talix: standard output: No space left on device\n", 101},
       {cli::Output::DevFull, {"--format=csv", "-e", table}, "talix: standard output: No space left on device\n", 101},
-      {cli::Output::ClosedPipe, {"-e", "a+b"}, "talix: standard output: Broken pipe\n", 32},
-      {cli::Output::ClosedPipe, {"-e", table}, "talix: standard output: Broken pipe\n", 32},
+      {cli::Output::ClosedPipe, {"-e", "a+b"}, "", 128 + SIGPIPE},
+      {cli::Output::ClosedPipe, {"-e", table}, "", 128 + SIGPIPE},
+      {cli::Output::ClosedPipe, {"--format=json", "-e", table}, "", 128 + SIGPIPE},
   };
   for (const Failure& f : failures) {
     const cli::Run run = OneShot(f.args, f.output);
     EXPECT_EQ(run.err, f.err) << f.args.back();
     EXPECT_EQ(run.status, f.status) << f.args.back();
   }
+}
+
+// With SIGPIPE ignored by its caller, the closed pipe is a failed write
+// with its message, as for any filter.
+TEST(OneShot, AClosedPipeUnderAnIgnoredSigpipeIsAFailedWrite) {
+  const testfiles::ScratchDirectory scratch;
+  const std::string status = (scratch.Path() / "status").string(), err = (scratch.Path() / "err").string();
+  const std::string line = "{ " + std::string(TALIX_BINARY) + " --format=csv -e " + Alphabet.substr(0, 20) + " 2> '" +
+                           err + "'; echo $? > '" + status + "'; } | head -c 1 > /dev/null";
+  const cli::Run run = cli::RunProgram("/bin/sh", {"-c", "trap '' PIPE; " + line}, {cli::PlainEnvironment()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testfiles::ReadFile(status), "32\n");
+  EXPECT_EQ(testfiles::ReadFile(err), "talix: standard output: Broken pipe\n");
 }
 
 // A signal ends one-shot use as it ends a filter: by the signal itself,
