@@ -62,11 +62,11 @@ ssize_t PosixDevice::Read(char* buffer, std::size_t size) { return read(STDIN_FI
 // with the shell, which must not find it changed.
 ssize_t PosixDevice::Write(std::string_view bytes, bool nonBlocking) {
   const int flags = nonBlocking ? fcntl(STDOUT_FILENO, F_GETFL) : -1;
-  const bool madeNonBlocking =
-      flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0;
+  const bool toggle = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (toggle) OutputMadeNonBlocking(true), fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
   const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
   const int savedErrno = errno;
-  if (madeNonBlocking) fcntl(STDOUT_FILENO, F_SETFL, flags);
+  if (toggle) fcntl(STDOUT_FILENO, F_SETFL, flags), OutputMadeNonBlocking(false);
   errno = savedErrno;
   return n;
 }

@@ -22,9 +22,19 @@ termios savedMode;
 termios rawMode;
 volatile std::sig_atomic_t rawModeOn = 0;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t outputMadeNonBlocking = 0;
 int continuedPipe[2] = {-1, -1};  // readable once continued, so that a wait wakes
 bool restoreRegistered = false;
 
+
+// Takes our O_NONBLOCK off standard output's open file, if a write of ours
+// had put it there; the flags to put back, or -1.
+int TakeNonBlockingOff() {
+  const int flags = outputMadeNonBlocking ? fcntl(STDOUT_FILENO, F_GETFL) : -1;
+  if (flags < 0 || (flags & O_NONBLOCK) == 0) return -1;
+  fcntl(STDOUT_FILENO, F_SETFL, flags & ~O_NONBLOCK);
+  return flags;
+}
 
 // A stop from outside (kill -TSTP; Ctrl-Z is an ordinary key in raw mode)
 // hands the terminal back in its own mode while we are stopped, and takes
@@ -33,6 +43,7 @@ void OnStop(int signal) {
   const int savedErrno = errno;
   const bool wasRaw = rawModeOn != 0;
   FlushScreenFromHandler();
+  const int outputFlags = TakeNonBlockingOff();
   if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   struct sigaction stop {}, ours {};
   stop.sa_handler = SIG_DFL;
@@ -45,6 +56,7 @@ void OnStop(int signal) {
   raise(signal);  // stops here until SIGCONT
   sigaction(signal, &ours, nullptr);
   if (wasRaw) tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
+  if (outputFlags >= 0) fcntl(STDOUT_FILENO, F_SETFL, outputFlags);
   continued = 1;
   const char byte = 1;
   [[maybe_unused]] ssize_t ignored = write(continuedPipe[1], &byte, 1);
@@ -55,6 +67,7 @@ void OnStop(int signal) {
 // course (a core dump) from the same place.
 void OnCrash(int signal) {
   FlushScreenFromHandler();
+  TakeNonBlockingOff();
   if (rawModeOn) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   raise(signal);  // the handler is gone by now: this ends the program
 }
@@ -106,6 +119,8 @@ void CatchSignals() {
   console::CatchEndingSignals(false);  // a write blocked on the screen returns
   CatchStopsAndCrashes();
 }
+
+void OutputMadeNonBlocking(bool on) { outputMadeNonBlocking = on; }
 
 bool TakeContinued() {
   const bool was = continued != 0;

@@ -19,6 +19,11 @@ void RestoreMode();
 // screen what is pending) while stopped by SIGTSTP and on a crash.
 void CatchSignals();
 
+// Brackets a write the console makes non-blocking: the terminal's open file
+// is shared with the shell, so a stop or a crash meanwhile takes the flag
+// off for the shell (and a continue puts it back).
+void OutputMadeNonBlocking(bool on);
+
 // Whether the program was stopped and continued since the last call.
 bool TakeContinued();
 // Readable from a continue until TakeContinued; -1 before CatchSignals.
