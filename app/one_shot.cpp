@@ -8,9 +8,8 @@
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <fstream>
-#include <iostream>
 #include <iterator>
+#include <sys/types.h>
 
 #include "console/encoding.h"
 #include "console/process_signals.h"
@@ -53,7 +52,7 @@ std::string MapIn(const forms::TruthFunction& f, TableFormat format) {
   // Exact, and never too large to give, for the 64 assignments of 6 variables.
   const std::vector<forms::Cube> sum = forms::DisplayOrder(minimal.Forms.front(), f.Count);
   switch (format) {
-    case TableFormat::Text: return "\n" + forms::MapText(f, sum) + "\n";  // set apart as a table is
+    case TableFormat::Text: return std::string("\n").append(forms::MapText(f, sum)).append("\n");  // set apart as a table is
     case TableFormat::Markdown: return forms::MapMarkdown(f, sum);
     case TableFormat::Latex: return forms::MapLatex(f, sum);
     case TableFormat::Svg: return forms::MapSvg(f, sum);
@@ -78,24 +77,28 @@ struct Given {
 
 // The lines of a file (standard input for "-"), each decoded as typed keys
 // are; false, after the message, when it cannot be read.
+// (Through stdio, not iostreams, whose locale machinery would weigh on every
+// start of the program.)
 bool ReadLines(const std::string& name, std::vector<Given>& given, const std::function<void(std::string)>& complain) {
-  std::ifstream file;
-  if (name != "-") {
-    file.open(name, std::ios::binary);
-    if (!file) {
-      complain(name + ": " + std::strerror(errno));
-      return false;
-    }
-  }
-  std::istream& in = name == "-" ? std::cin : file;
-  int number = 0;
-  for (std::string line; std::getline(in, line);)
-    given.push_back({console::DecodeOutsideLine(line), name + ":" + std::to_string(++number) + ": "});
-  if (in.bad()) {
+  std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (!in) {
     complain(name + ": " + std::strerror(errno));
     return false;
   }
-  return true;
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  int number = 0;
+  for (ssize_t n; (n = ::getline(&buffer, &capacity, in)) >= 0;) {
+    std::string_view line(buffer, std::size_t(n));
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    given.push_back({console::DecodeOutsideLine(line), name + ":" + std::to_string(++number) + ": "});
+  }
+  std::free(buffer);
+  const bool failed = std::ferror(in);
+  const int error = errno;
+  if (in != stdin) std::fclose(in);
+  if (failed) complain(name + ": " + std::strerror(error));
+  return !failed;
 }
 
 // A valid expression line, kept for the table of them all.
