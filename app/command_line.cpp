@@ -20,7 +20,7 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format };
+enum LongOnly : int { AllRows = 256, Format, Minimal, AllMinimal, DontCare };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -28,6 +28,9 @@ constexpr option Options[] = {
     {"expression", required_argument, nullptr, 'e'},
     {"all-rows", no_argument, nullptr, AllRows},
     {"format", required_argument, nullptr, Format},
+    {"minimal", no_argument, nullptr, Minimal},
+    {"all-minimal", no_argument, nullptr, AllMinimal},
+    {"dont-care", required_argument, nullptr, DontCare},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -45,6 +48,11 @@ std::string Usage(const ProgramInfo& program) {
       "      --all-rows               after \"false\", the whole table, not only the\n"
       "                               first false row\n"
       "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+      "      --minimal                the minimal sum of products and product of\n"
+      "                               sums in place of the table or the answer\n"
+      "      --all-minimal            --minimal with every form that ties (up to 100)\n"
+      "      --dont-care=EXPRESSION   where EXPRESSION is true the value does not\n"
+      "                               matter: \"-\" in tables, free for the forms\n"
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
@@ -83,7 +91,7 @@ std::string MissingArgument(char** argv) {
 int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
   OneShotRequest request;
   request.program = program.name;
-  bool oneShotOption = false;  // --all-rows or --format, which need -e
+  bool oneShotOption = false;  // the options of one-shot use, which need -e
   opterr = 0;                  // the messages are ours, under the program's own name
   for (int c; (c = getopt_long(argc, argv, ShortOptions, Options, nullptr)) != -1;) {
     switch (c) {
@@ -96,12 +104,19 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
         if (!FormatNamed(optarg, request.format))
           return Complain(program, std::string("unknown format '") + optarg + "' (text, csv, markdown or latex)");
         break;
+      case Minimal: request.minimal = oneShotOption = true; break;
+      case AllMinimal: request.minimal = request.allMinimal = oneShotOption = true; break;
+      case DontCare:
+        request.hasDontCare = oneShotOption = true;
+        request.dontCare = optarg;
+        break;
       case ':': return Complain(program, MissingArgument(argv));
       default: return Complain(program, UnknownOption(argv));
     }
   }
   if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
   if (!request.expressions.empty()) return RunOneShot(request);
-  if (oneShotOption) return Complain(program, "--all-rows and --format need -e EXPRESSION");
+  if (oneShotOption)
+    return Complain(program, "--all-rows, --format, --minimal, --all-minimal and --dont-care need -e EXPRESSION");
   RunTalix();
 }

@@ -87,9 +87,9 @@ bool FormatNamed(std::string_view name, TableFormat& format) {
   return false;
 }
 
-void PrintTableIn(EvalContext& e, TableFormat format) {
+void PrintTableIn(EvalContext& e, TableFormat format, const CompiledLine* dontCare) {
   if (format == TableFormat::Text) {
-    PrintTable(e);
+    PrintTable(e, dontCare);
     return;
   }
   EchoText(Header(e, format));
@@ -97,7 +97,7 @@ void PrintTableIn(EvalContext& e, TableFormat format) {
   std::vector<std::size_t> letters = DigitPlaces(row);
   const std::size_t valuePlace = letters.back();
   letters.pop_back();
-  CompiledRows rows(e, row, letters, {{CompileLine(e), valuePlace}});
+  CompiledRows rows(e, row, letters, {{CompileLine(e), valuePlace}}, dontCare);
   // Written in parts of some 64 KiB, as the pages are.
   constexpr std::size_t PartSize = 1 << 16;
   std::string part;

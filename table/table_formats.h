@@ -8,6 +8,8 @@
 
 #include "expr/context.h"
 
+struct CompiledLine;
+
 enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex };
 
 // "text", "csv", "markdown" or "latex"; false for any other name.
@@ -18,7 +20,8 @@ bool FormatNamed(std::string_view name, TableFormat& format);
 
 // The whole table from the assignment Value holds, its values from the
 // compiled line; Text is PrintTable's table, pauses and all. REQUIRES: CollectVariables and LayoutTable have run.
-void PrintTableIn(EvalContext& e, TableFormat format);
+// "-" for the values where `dontCare` is true, as PrintTable.
+void PrintTableIn(EvalContext& e, TableFormat format, const CompiledLine* dontCare = nullptr);
 
 // The table's header and the one row of the assignment Value holds, with
 // its value in Result.
