@@ -3,6 +3,7 @@
 // every one of the first `variables` letters in each, as sums of products
 // with parenthesised sums, negations and the odd exclusive or among them.
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>

@@ -68,8 +68,9 @@ std::string LatexText(std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '#': escaped += "\\#"; break;
-      case '`': escaped += "\\textasciigrave{}"; break;
-      case '\'': escaped += "\\textquotesingle{}"; break;
+      // The typewriter font's own straight quote and grave accent.
+      case '`': escaped += "\\char18 "; break;
+      case '\'': escaped += "\\char13 "; break;
       case '<': escaped += "\\textless{}"; break;
       case '>': escaped += "\\textgreater{}"; break;
       default: escaped += c;

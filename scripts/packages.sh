@@ -11,6 +11,9 @@ TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian desktop-file-utils groff-bas
 TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
 # The assertion benchmark runs picosat beside talix.
 TEST_PACKAGES="$TEST_PACKAGES picosat"
+# The minimal forms: their formats read by pandoc and pdflatex in the tests,
+# and python3-sympy's minimisers beside talix in the benchmark.
+TEST_PACKAGES="$TEST_PACKAGES pandoc texlive-latex-base python3-sympy"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {
