@@ -28,7 +28,7 @@ inline std::string Factor(std::mt19937& rng, const std::string& letters, std::st
   return sum + ")";
 }
 
-inline std::string GeneratedLine(std::mt19937& rng, int variables) {
+inline std::string GeneratedLine(std::mt19937& rng, int variables, std::size_t longest = 127) {
   const std::string letters = std::string("abcdefghijklmnopqrstuvwxyz").substr(0, std::size_t(variables));
   for (;;) {
     std::string unused = letters;
@@ -38,17 +38,17 @@ inline std::string GeneratedLine(std::mt19937& rng, int variables) {
       std::string product;
       for (int n = 2 + int(rng() % 3); n > 0; --n) product += Factor(rng, letters, unused);
       const std::string longer = line.empty() ? product : line + "+" + product;
-      if (longer.size() > 127) break;
+      if (longer.size() > longest) break;
       line = longer;
     }
     if (unused.empty()) return line;
   }
 }
 
-inline std::vector<std::string> GeneratedLines(int variables, int count, unsigned seed) {
+inline std::vector<std::string> GeneratedLines(int variables, int count, unsigned seed, std::size_t longest = 127) {
   std::mt19937 rng(seed);
   std::vector<std::string> lines;
-  for (int i = 0; i < count; ++i) lines.push_back(GeneratedLine(rng, variables));
+  for (int i = 0; i < count; ++i) lines.push_back(GeneratedLine(rng, variables, longest));
   return lines;
 }
 

@@ -1,5 +1,5 @@
 // talix --minimal beside python3-sympy's SOPform, POSform and
-// simplify_logic on the same functions of 4, 6, 8 and 10 variables (two
+// simplify_logic on the same functions of 4, 6, 8 and 10 variables (three
 // generated lines each), whole processes. Counters: seconds per function,
 // and the products and literals of the answers summed over the functions;
 // sympy's runs add x_talix, how many times talix's time they take.
@@ -29,7 +29,9 @@ struct Function {
 
 std::vector<Function> Functions(int variables) {
   std::vector<Function> functions;
-  for (const std::string& line : bench::GeneratedLines(variables, 2, 2100 + unsigned(variables))) {
+  // Ten characters a variable: longer lines of few variables are mostly 1.
+  for (const std::string& line :
+       bench::GeneratedLines(variables, 3, 2100 + unsigned(variables), 10 * std::size_t(variables))) {
     bench::PreparedLine prepared(line);
     const forms::TruthFunction f = forms::FunctionOfLine(prepared.e);
     std::string minterms;

@@ -52,7 +52,7 @@ def parse(line):
 
 def cost(form, outer, inner):
     if form in (True, False):
-        return 0 if (form is True) == (outer is And) else 1, 0
+        return 0 if bool(form == True) == (outer is And) else 1, 0  # noqa: E712, sympy's true
     terms = form.args if isinstance(form, outer) else (form,)
     literals = sum(len(t.args) if isinstance(t, inner) else 1 for t in terms)
     return len(terms), literals
