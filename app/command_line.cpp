@@ -56,8 +56,8 @@ std::string Usage(const ProgramInfo& program) {
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
-      "Exit status with -e: 0 tables and true assertions, 1 a false assertion,\n"
-      "2 an error in an expression or on the command line.\n"
+      "Exit status with -e: 0 tables, forms and true assertions, 1 a false\n"
+      "assertion, 2 an error in an expression or on the command line.\n"
       "See " + name + "(1) for the keys, the expression language and the listing.\n";
 }
 

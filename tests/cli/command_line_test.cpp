@@ -38,11 +38,16 @@ std::string Usage(const Program& p) {
          "      --all-rows               after \"false\", the whole table, not only the\n"
          "                               first false row\n"
          "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+         "      --minimal                the minimal sum of products and product of\n"
+         "                               sums in place of the table or the answer\n"
+         "      --all-minimal            --minimal with every form that ties (up to 100)\n"
+         "      --dont-care=EXPRESSION   where EXPRESSION is true the value does not\n"
+         "                               matter: \"-\" in tables, free for the forms\n"
          "  -h, --help                   show this help and exit\n"
          "  -V, --version                show the version and exit\n"
          "\n"
-         "Exit status with -e: 0 tables and true assertions, 1 a false assertion,\n"
-         "2 an error in an expression or on the command line.\n"
+         "Exit status with -e: 0 tables, forms and true assertions, 1 a false\n"
+         "assertion, 2 an error in an expression or on the command line.\n"
          "See " +
          p.name + "(1) for the keys, the expression language and the listing.\n";
 }
@@ -60,6 +65,8 @@ std::string Expand(const std::string& text, const Program& p) {
   for (const char c : text) c == '%' ? expanded += p.name : expanded += c;
   return expanded;
 }
+
+const std::string NeedE = "--all-rows, --format, --minimal, --all-minimal and --dont-care need -e EXPRESSION";
 
 const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},
@@ -79,8 +86,11 @@ const std::vector<Case> Cases = {
      "",
      "%: unknown format 'xml' (text, csv, markdown or latex)\nTry '% --help' for more information.\n",
      2},
-    {{"--all-rows"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
-    {{"--format=csv"}, "", "%: --all-rows and --format need -e EXPRESSION\nTry '% --help' for more information.\n", 2},
+    {{"--all-rows"}, "", "%: " + NeedE + "\nTry '% --help' for more information.\n", 2},
+    {{"--format=csv"}, "", "%: " + NeedE + "\nTry '% --help' for more information.\n", 2},
+    {{"--minimal"}, "", "%: " + NeedE + "\nTry '% --help' for more information.\n", 2},
+    {{"--dont-care=a"}, "", "%: " + NeedE + "\nTry '% --help' for more information.\n", 2},
+    {{"--dont-care"}, "", "%: option '--dont-care' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--version", "--bogus"}, "% 4.2\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},
