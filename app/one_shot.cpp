@@ -85,18 +85,12 @@ Outcome Render(EvalContext& e, LineOutcome outcome, const OneShotRequest& reques
   return Failed;
 }
 
-std::string LettersOf(const EvalContext& e) {
-  std::string letters;
-  for (int k = e.VarCount; k >= 1; --k) letters += char(e.Vars[k]);
-  return letters;
-}
-
 // The don't-care expression over the letters of line e: "+0" and the
 // letters it lacks appended, a product that is always false, so that both
 // have the same variables. An empty string, with `complaint` said, when it
 // has a letter e lacks or grows longer than a line.
 std::string PaddedDontCare(const std::string& dontCare, const EvalContext& e, std::string& complaint) {
-  const std::string letters = LettersOf(e);
+  const std::string letters = forms::LettersOf(e);
   std::string missing;
   for (const char c : letters)
     if (dontCare.find(c) == std::string::npos) missing += c;

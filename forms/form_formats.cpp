@@ -117,10 +117,10 @@ std::string Rows(std::string_view expression, std::string_view letters, const Wr
   const bool written = w.State == FormState::Written;
   std::string rows;
   for (std::size_t k = 0; k < shown; ++k)
-    rows += Joined({Cell(expression, format), Cell(KindName(kind), format), FormCell(w, kind, k, letters, format),
+    rows += Joined({Cell(expression, format), KindName(kind), FormCell(w, kind, k, letters, format),
                     written ? std::to_string(w.Form.FormCost.Products) : "",
                     written ? std::to_string(w.Form.FormCost.Literals) : "", w.Form.Proven ? "yes" : "no",
-                    Cell(TieCount(w.Form), format)},
+                    TieCount(w.Form)},
                    format);
   return rows;
 }
