@@ -16,7 +16,9 @@ std::string KindName(FormKind kind) {
   return "";
 }
 
+// Nothing for a form that is not proven minimal: what it would tie with is unknown.
 std::string TieCount(const MinimalForm& form) {
+  if (!form.Proven) return "";
   return (form.TiesCounted ? "" : "at least ") + std::to_string(form.Ties);
 }
 
