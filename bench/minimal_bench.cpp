@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 void ExactMinimisation(benchmark::State& state) {
   const int variables = int(state.range(0));
-  const std::vector<std::string> texts = bench::GeneratedLines(variables, 40, 1621);
+  const std::vector<std::string> texts = bench::GeneratedLines(variables, 200, 1621);
   std::vector<forms::TruthFunction> functions;
   for (const std::string& text : texts) {
     bench::PreparedLine prepared(text);
