@@ -20,7 +20,7 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format, Minimal, AllMinimal, DontCare };
+enum LongOnly : int { AllRows = 256, Format, Kmap, Minimal, AllMinimal, DontCare };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -28,6 +28,7 @@ constexpr option Options[] = {
     {"expression", required_argument, nullptr, 'e'},
     {"all-rows", no_argument, nullptr, AllRows},
     {"format", required_argument, nullptr, Format},
+    {"kmap", no_argument, nullptr, Kmap},
     {"minimal", no_argument, nullptr, Minimal},
     {"all-minimal", no_argument, nullptr, AllMinimal},
     {"dont-care", required_argument, nullptr, DontCare},
@@ -47,7 +48,11 @@ std::string Usage(const ProgramInfo& program) {
       "                               its answer if it ends in ?, or its error report\n"
       "      --all-rows               after \"false\", the whole table, not only the\n"
       "                               first false row\n"
-      "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+      "      --format=FORMAT          text (the default), csv, markdown or latex;\n"
+      "                               with --kmap also svg, but not csv\n"
+      "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
+      "                               variables) with the products of a minimal sum\n"
+      "                               marked, in place of its table\n"
       "      --minimal                the minimal sum of products and product of\n"
       "                               sums in place of the table or the answer\n"
       "      --all-minimal            --minimal with every form that ties (up to 100)\n"
@@ -75,7 +80,19 @@ int PrintOut(const ProgramInfo& program, const std::string& text) {
   return status.Number;
 }
 
+// The long option whose value is val and that takes no argument, if any.
+const option* ArgumentlessOption(int val) {
+  for (const option& o : Options)
+    if (o.name != nullptr && o.val == val && o.has_arg == no_argument) return &o;
+  return nullptr;
+}
+
+// getopt_long leaves in optopt the value of a long option given an argument
+// it takes none of (a valid short option is never refused), the refused
+// character of a short option, or 0 for an unknown long option.
 std::string UnknownOption(char** argv) {
+  if (const option* o = ArgumentlessOption(optopt))
+    return std::string("option '--") + o->name + "' doesn't allow an argument";
   if (optopt != 0) return std::string("invalid option -- '") + char(optopt) + "'";
   return std::string("unrecognized option '") + argv[optind - 1] + "'";
 }
@@ -84,6 +101,17 @@ std::string MissingArgument(char** argv) {
   const std::string given = argv[optind - 1];
   if (given.rfind("--", 0) == 0) return "option '" + given + "' requires an argument";
   return std::string("option requires an argument -- '") + char(optopt) + "'";
+}
+
+// Why the request's format cannot take its output, or "".
+std::string FormatRefusal(const OneShotRequest& request) {
+  if (request.kmap && request.minimal) return "--kmap and --minimal each take the table's place: give one";
+  if (request.kmap && request.hasDontCare) return "--kmap draws no don't-cares: leave out --dont-care";
+  if (request.kmap && request.format == TableFormat::Csv) return "--kmap draws no CSV (text, markdown, latex or svg)";
+  if (request.format != TableFormat::Svg) return "";
+  if (!request.kmap) return "--format=svg draws Karnaugh maps only: give --kmap";
+  if (request.expressions.size() > 1) return "--format=svg draws one map: give one -e EXPRESSION";
+  return "";
 }
 
 }  // namespace
@@ -102,8 +130,10 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
       case Format:
         oneShotOption = true;
         if (!FormatNamed(optarg, request.format))
-          return Complain(program, std::string("unknown format '") + optarg + "' (text, csv, markdown or latex)");
+          return Complain(program,
+                          std::string("unknown format '") + optarg + "' (text, csv, markdown, latex or svg)");
         break;
+      case Kmap: request.kmap = oneShotOption = true; break;
       case Minimal: request.minimal = oneShotOption = true; break;
       case AllMinimal: request.minimal = request.allMinimal = oneShotOption = true; break;
       case DontCare:
@@ -115,8 +145,12 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
     }
   }
   if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
-  if (!request.expressions.empty()) return RunOneShot(request);
+  if (!request.expressions.empty()) {
+    if (const std::string refusal = FormatRefusal(request); !refusal.empty()) return Complain(program, refusal);
+    return RunOneShot(request);
+  }
   if (oneShotOption)
-    return Complain(program, "--all-rows, --format, --minimal, --all-minimal and --dont-care need -e EXPRESSION");
+    return Complain(program,
+                    "--all-rows, --format, --kmap, --minimal, --all-minimal and --dont-care need -e EXPRESSION");
   RunTalix();
 }

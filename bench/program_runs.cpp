@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "child_process.h"
+
 namespace bench {
 
 namespace {
@@ -44,17 +46,11 @@ std::string TalixWindowBinary() { return FromEnvironment("TALIX_WINDOW_BINARY", 
 pid_t SpawnWithKeys(const std::vector<std::string>& argv, std::string_view keys, int outFd) {
   int in[2];
   if (pipe2(in, O_CLOEXEC) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(outFd, STDOUT_FILENO);
-    dup2(outFd, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  child_process::Plan plan;
+  plan.argv = argv;
+  plan.input = in[0];
+  plan.output = plan.errors = outFd;
+  const pid_t started = child_process::Start(plan);
   close(in[0]);
   if (keys.size() < 60000) {
     Feed(in[1], keys);
@@ -63,27 +59,24 @@ pid_t SpawnWithKeys(const std::vector<std::string>& argv, std::string_view keys,
     _exit(0);
   }
   close(in[1]);
-  return child;
+  return started;
 }
 
 int WaitExit(pid_t pid) {
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  const int code = child_process::WaitForExit(pid).value_or(-1);
   while (waitpid(-1, nullptr, WNOHANG) > 0) {  // a key feeder
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return code;
 }
 
 std::string RunCaptured(const std::vector<std::string>& argv, std::string_view keys) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return "";
-  const pid_t child = SpawnWithKeys(argv, keys, out[1]);
+  const pid_t started = SpawnWithKeys(argv, keys, out[1]);
   close(out[1]);
   std::string screen;
-  char buffer[65536];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) screen.append(buffer, std::size_t(n));
-  close(out[0]);
-  return WaitExit(child) == 0 ? screen : "";
+  child_process::ReadToEnd({{out[0], &screen}});
+  return WaitExit(started) == 0 ? screen : "";
 }
 
 long WriteCalls(pid_t pid) {

@@ -21,7 +21,8 @@ std::string TalixWindowBinary();
 // them) and standard output and error to `outFd`; -1 on failure.
 pid_t SpawnWithKeys(const std::vector<std::string>& argv, std::string_view keys, int outFd);
 
-// Waits for the child; its exit code, or -1 when it did not exit normally.
+// Waits for the child; its exit code, 128 plus the signal that ended it,
+// or -1 when it is no child.
 int WaitExit(pid_t pid);
 
 // Runs argv on `keys` and returns all it wrote, "" when it failed.

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "child_process.h"
 #include "random_session.h"
 
 namespace fs = std::filesystem;
@@ -42,25 +42,17 @@ SessionRun RunSession(const fs::path& dir, const fs::path& keysFile) {
   const int in = open(keysFile.c_str(), O_RDONLY | O_CLOEXEC);
   int out[2];
   if (in < 0 || pipe2(out, O_CLOEXEC) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(out[1], STDERR_FILENO);
-    execl(TALIX_PROGRAM, TALIX_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  child_process::Plan plan;
+  plan.argv = {TALIX_PROGRAM};
+  plan.directory = dir.string();
+  plan.input = in;
+  plan.output = plan.errors = out[1];
+  const pid_t talix = child_process::Start(plan);
   close(in);
   close(out[1]);
-  char buffer[65536];
-  while (read(out[0], buffer, sizeof buffer) > 0) {
-  }
-  close(out[0]);
-  int status = 0;
+  child_process::ReadToEnd({{out[0], nullptr}});
   rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+  return {child_process::WaitForExit(talix, child_process::kNoBound, &usage) == 0, usage.ru_maxrss};
 }
 
 void LongSession(benchmark::State& state) {

@@ -85,6 +85,7 @@ std::string Joined(const std::vector<std::string>& cells, TableFormat format) {
   std::string_view open, between, close;
   switch (format) {
     case TableFormat::Text:
+    case TableFormat::Svg:  // draws maps only: refused with the forms on the command line
     case TableFormat::Csv: open = "", between = ",", close = ""; break;
     case TableFormat::Markdown: open = "| ", between = " | ", close = " |"; break;
     case TableFormat::Latex: open = "", between = " & ", close = " \\\\"; break;
@@ -96,7 +97,8 @@ std::string Joined(const std::vector<std::string>& cells, TableFormat format) {
 
 std::string Cell(std::string_view text, TableFormat format) {
   switch (format) {
-    case TableFormat::Text: return std::string(text);
+    case TableFormat::Text:
+    case TableFormat::Svg: return std::string(text);
     case TableFormat::Csv: return CsvField(text);
     case TableFormat::Markdown: return MarkdownText(text);
     case TableFormat::Latex: return LatexText(text);
@@ -138,7 +140,8 @@ std::string FormLines(const LineForms& forms, bool all) {
 
 std::string FormsTableHead(TableFormat format) {
   switch (format) {
-    case TableFormat::Text: return "";
+    case TableFormat::Text:
+    case TableFormat::Svg: return "";
     case TableFormat::Csv: return Joined(Columns, format);
     case TableFormat::Markdown:
       return Joined(Columns, format) + Joined(std::vector<std::string>(Columns.size(), "---"), format);

@@ -16,7 +16,8 @@ namespace forms {
 // heuristic and " (k of N minimal)" where N forms tie.
 std::string FormLines(const LineForms& forms, bool all);
 
-// The head of the forms table, and its end, for the formats but Text.
+// The head of the forms table, and its end, for the formats but Text (and
+// Svg, which draws maps only).
 std::string FormsTableHead(TableFormat format);
 std::string FormsTableEnd(TableFormat format);
 

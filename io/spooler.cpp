@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@ constexpr auto RefusalTime = std::chrono::milliseconds(200);
 // when its input has ended.
 constexpr int RefusalCheckMs = 5;
 constexpr int ReapCheckMs = 10;
+// A wait for lp's end that lasts longer than this says why the program
+// sits, and how to leave it, once.
+constexpr auto NoticeTime = std::chrono::seconds(1);
+constexpr std::string_view WaitNotice = "TALIX waits for the print spooler; Ctrl-\\ leaves.\r\n";
 
 int StatusOf(int waitStatus) {
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
@@ -98,11 +103,17 @@ bool StartSpooler(Spooler& spooler) {
 }
 
 int WaitForSpooler(pid_t pid) {
+  const auto noticeAt = std::chrono::steady_clock::now() + NoticeTime;
+  bool noticed = false;
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
     if (done == pid) return WIFSTOPPED(status) ? SpoolerStoppedStatus : StatusOf(status);
     if (done < 0 && errno != EINTR) return 255;  // already reaped elsewhere: its status is unknown
+    if (!noticed && std::chrono::steady_clock::now() >= noticeAt) {
+      console::Write(WaitNotice);
+      noticed = true;
+    }
     if (console::WaitForDescriptor(-1, 0, ReapCheckMs) == console::WaitOutcome::CutShort) return SpoolerLeftRunning;
   }
 }

@@ -23,8 +23,10 @@ inline constexpr int SpoolerLeftRunning = -1;
 
 // Waits for lp to end and returns its exit status, 128 plus the signal
 // number when a signal ended it, or SpoolerStoppedStatus. The wait watches
-// the console (a break or a signal ends the program meanwhile); on the way
-// out it gives up after a short bound with SpoolerLeftRunning.
+// the console (a break or a signal ends the program meanwhile), and after a
+// second says on the screen, on a line of its own, that it waits for the
+// spooler and that the break key leaves; on the way out it gives up after a
+// short bound with SpoolerLeftRunning.
 int WaitForSpooler(pid_t pid);
 
 // Whether lp has stopped; false also for pid -1 and an lp still running.

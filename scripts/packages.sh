@@ -4,16 +4,28 @@
 
 RUN_PACKAGES="g++ cmake ninja-build"
 TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev"
-# The package checks (Install.DebianPackagePassesItsChecks): cpack's DEB with
+# The package checks (Install.DebianPackagesPassTheirChecks): cpack's DEB with
 # dpkg-shlibdeps (which needs file), lintian, desktop-file-validate, groff and man.
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian desktop-file-utils groff-base man-db"
 # The SVG loader that draws the window's icon (only recommended by GTK).
 TEST_PACKAGES="$TEST_PACKAGES librsvg2-common"
 # The assertion benchmark runs picosat beside talix.
 TEST_PACKAGES="$TEST_PACKAGES picosat"
-# The minimal forms: their formats read by pandoc and pdflatex in the tests,
-# and python3-sympy's minimisers beside talix in the benchmark.
-TEST_PACKAGES="$TEST_PACKAGES pandoc texlive-latex-base python3-sympy"
+# The Karnaugh maps' documents opened as a reader would: the SVG drawn to
+# PNG by rsvg-convert (its text in DejaVu) and read back with libpng, the
+# TikZ picture (tikz: texlive-pictures, xcolor: texlive-latex-recommended)
+# compiled by pdflatex, the Markdown made HTML by pandoc.
+TEST_PACKAGES="$TEST_PACKAGES librsvg2-bin fonts-dejavu-core libpng-dev texlive-latex-base texlive-latex-recommended texlive-pictures pandoc"
+# The web page: Debian's emscripten builds it, python3 serves it; its tests
+# run Debian's chromium under puppeteer-core, which npm installs.
+WEB_PACKAGES="emscripten python3"
+TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium"
+# npm comes with Debian's nodejs as a package of its own, and with some
+# other builds of node inside it: only where the command is missing is the
+# package asked for.
+command -v npm > /dev/null || TEST_PACKAGES="$TEST_PACKAGES npm"
+# python3-sympy's minimisers run beside talix --minimal in a benchmark.
+TEST_PACKAGES="$TEST_PACKAGES python3-sympy"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {

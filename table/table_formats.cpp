@@ -44,6 +44,7 @@ std::string Header(const EvalContext& e, TableFormat format) {
       return "\\begin{tabular}{" + std::string(std::size_t(e.VarCount), 'c') + "|c}" + std::string(LineEnd) +
              Line(e, [](Char c) { return "$" + Letter(c) + "$"; }, "$S$", "", " & ", " \\\\") + "\\hline" +
              std::string(LineEnd);
+    case TableFormat::Svg: break;  // no table
   }
   return "";
 }
@@ -56,6 +57,7 @@ std::string Row(const EvalContext& e, TableFormat format) {
     case TableFormat::Csv: return Line(e, digit, result, "", ",", "");
     case TableFormat::Markdown: return Line(e, digit, result, "| ", " | ", " |");
     case TableFormat::Latex: return Line(e, digit, result, "", " & ", " \\\\");
+    case TableFormat::Svg: break;  // no table
   }
   return "";
 }
@@ -64,7 +66,8 @@ std::string Footer(TableFormat format) {
   switch (format) {
     case TableFormat::Text: return std::string(LineEnd);
     case TableFormat::Csv:
-    case TableFormat::Markdown: return "";
+    case TableFormat::Markdown:
+    case TableFormat::Svg: return "";
     case TableFormat::Latex: return "\\end{tabular}" + std::string(LineEnd);
   }
   return "";
@@ -78,6 +81,7 @@ bool FormatNamed(std::string_view name, TableFormat& format) {
       {"csv", TableFormat::Csv},
       {"markdown", TableFormat::Markdown},
       {"latex", TableFormat::Latex},
+      {"svg", TableFormat::Svg},
   };
   for (const auto& [known, value] : Names)
     if (name == known) {

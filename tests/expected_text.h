@@ -54,9 +54,13 @@ inline std::string Lines(std::initializer_list<std::string_view> lines) { return
 // state, and the choice line.
 inline constexpr std::string_view Choice = "<H>elp  <E>xpression  <L>ist  E<x>it : ";
 inline std::string Title(std::string_view listing = "off") {
-  return "TALIX v4.2  Listing : " + std::string(listing) + "\r\n";
+  return "TALIX v" TALIX_VERSION "  Listing : " + std::string(listing) + "\r\n";
 }
 inline std::string Menu(std::string_view listing = "off") { return Title(listing) + std::string(Choice); }
+
+// The listing menu as written after L, up to the key.
+inline constexpr std::string_view ListingChoice = "<P>rinter  <F>ile  <O>ff  <M>enu : ";
+inline std::string ListingMenu() { return "\r\nLISTING : \r\n" + std::string(ListingChoice); }
 
 // The table of a+b, and of b+a: an empty line, six lines, an empty line.
 inline const std::string TableOfAPlusB = Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});

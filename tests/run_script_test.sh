@@ -11,5 +11,5 @@ cd "$work"
 printf 'lfrun-script-test.lst\nea+b\n\nx' | "$repo/run.sh" > transcript
 printf 'S : a+b\r\n\r\nab|S\r\n--+-\r\n00|0\r\n01|1\r\n10|1\r\n11|1\r\n\r\n' > expected
 cmp expected run-script-test.lst
-grep -q 'TALIX v4.2  Listing : run-script-test.lst' transcript
+grep -q "TALIX v$TALIX_VERSION  Listing : run-script-test.lst" transcript
 test ! -e "$repo/run-script-test.lst"

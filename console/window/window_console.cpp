@@ -20,7 +20,7 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/process_signals.h"
-#include "console/window/screen_model.h"
+#include "console/screen_model.h"
 #include "console/window/window_view.h"
 
 namespace console {

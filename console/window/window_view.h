@@ -9,7 +9,7 @@
 
 #include <gtk/gtk.h>
 
-#include "console/window/screen_model.h"
+#include "console/screen_model.h"
 
 namespace console {
 

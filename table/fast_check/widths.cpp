@@ -16,12 +16,20 @@ std::vector<std::uint64_t> ValuesIn(const CompiledLine& line) {
   return ValuesOn<V>(line);
 }
 
+// The x86 vector extensions a width's runs are compiled for; elsewhere
+// (WebAssembly) the wide vectors are laid out in the target's own registers.
+#if defined(__x86_64__)
+#define TALIX_TARGET(features) [[gnu::target(features)]]
+#else
+#define TALIX_TARGET(features)
+#endif
+
 #define TALIX_WIDTH_RUNS(Name, Target, V)                                                                  \
-  [[gnu::target(Target)]] std::uint64_t FirstFalse##Name(const CompiledLine& line, BlockSeq blocks,       \
-                                                         std::atomic<std::uint64_t>* found) {              \
+  TALIX_TARGET(Target) std::uint64_t FirstFalse##Name(const CompiledLine& line, BlockSeq blocks,          \
+                                                      std::atomic<std::uint64_t>* found) {                 \
     return FirstFalseOn<V>(line, blocks, found);                                                           \
   }                                                                                                        \
-  [[gnu::target(Target)]] std::vector<std::uint64_t> Values##Name(const CompiledLine& line) {              \
+  TALIX_TARGET(Target) std::vector<std::uint64_t> Values##Name(const CompiledLine& line) {                 \
     return ValuesOn<V>(line);                                                                              \
   }
 
@@ -29,11 +37,18 @@ TALIX_WIDTH_RUNS(Bits256, "avx2", V256)
 TALIX_WIDTH_RUNS(Bits512, "avx512f", V512)
 TALIX_WIDTH_RUNS(Bits512On256, "avx2", V512)
 #undef TALIX_WIDTH_RUNS
+#undef TALIX_TARGET
 
 bool Always() { return true; }
+#if defined(__x86_64__)
 // __builtin_cpu_init in case this runs before the library's own constructors.
 bool HasAvx2() { return __builtin_cpu_init(), __builtin_cpu_supports("avx2"); }
 bool HasAvx512() { return __builtin_cpu_init(), __builtin_cpu_supports("avx512f"); }
+#else
+// Compiled for the target itself, the wide vectors run wherever it does.
+bool HasAvx2() { return true; }
+bool HasAvx512() { return true; }
+#endif
 
 // ORDER VECTORWIDTH
 constexpr std::array<WidthRunner, 4> Runners{{

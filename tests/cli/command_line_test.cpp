@@ -37,7 +37,11 @@ std::string Usage(const Program& p) {
          "                               its answer if it ends in ?, or its error report\n"
          "      --all-rows               after \"false\", the whole table, not only the\n"
          "                               first false row\n"
-         "      --format=FORMAT          text (the default), csv, markdown or latex\n"
+         "      --format=FORMAT          text (the default), csv, markdown or latex;\n"
+         "                               with --kmap also svg, but not csv\n"
+         "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
+         "                               variables) with the products of a minimal sum\n"
+         "                               marked, in place of its table\n"
          "      --minimal                the minimal sum of products and product of\n"
          "                               sums in place of the table or the answer\n"
          "      --all-minimal            --minimal with every form that ties (up to 100)\n"
@@ -66,17 +70,26 @@ std::string Expand(const std::string& text, const Program& p) {
   return expanded;
 }
 
-const std::string NeedE = "--all-rows, --format, --minimal, --all-minimal and --dont-care need -e EXPRESSION";
+const std::string NeedE =
+    "--all-rows, --format, --kmap, --minimal, --all-minimal and --dont-care need -e EXPRESSION";
 
 const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},
     {{"-h"}, "@usage", "", 0},
     {{"--he"}, "@usage", "", 0},  // a long option may be shortened while it stays unique
-    {{"--version"}, "% 4.2\n", "", 0},
-    {{"-V"}, "% 4.2\n", "", 0},
+    {{"--version"}, "% " TALIX_VERSION "\n", "", 0},
+    {{"-V"}, "% " TALIX_VERSION "\n", "", 0},
     {{"-e", "a+b", "--help"}, "@usage", "", 0},
     {{"--bogus"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-x"}, "", "%: invalid option -- 'x'\nTry '% --help' for more information.\n", 2},
+    {{"--help=x"}, "", "%: option '--help' doesn't allow an argument\nTry '% --help' for more information.\n", 2},
+    {{"--he=x"}, "", "%: option '--help' doesn't allow an argument\nTry '% --help' for more information.\n", 2},
+    {{"--version=1"}, "", "%: option '--version' doesn't allow an argument\nTry '% --help' for more information.\n", 2},
+    {{"-e", "a", "--all-rows=x"},
+     "",
+     "%: option '--all-rows' doesn't allow an argument\nTry '% --help' for more information.\n",
+     2},
+    {{"--format=csv", "-xh"}, "", "%: invalid option -- 'x'\nTry '% --help' for more information.\n", 2},
     {{"stray"}, "", "%: unexpected argument 'stray'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a", "stray"}, "", "%: unexpected argument 'stray'\nTry '% --help' for more information.\n", 2},
     {{"-e"}, "", "%: option requires an argument -- 'e'\nTry '% --help' for more information.\n", 2},
@@ -84,14 +97,16 @@ const std::vector<Case> Cases = {
     {{"--format"}, "", "%: option '--format' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--format=xml", "-e", "a"},
      "",
-     "%: unknown format 'xml' (text, csv, markdown or latex)\nTry '% --help' for more information.\n",
+     "%: unknown format 'xml' (text, csv, markdown, latex or svg)\nTry '% --help' for more information.\n",
      2},
     {{"--all-rows"}, "", "%: " + NeedE + "\nTry '% --help' for more information.\n", 2},
     {{"--format=csv"}, "", "%: " + NeedE + "\nTry '% --help' for more information.\n", 2},
     {{"--minimal"}, "", "%: " + NeedE + "\nTry '% --help' for more information.\n", 2},
     {{"--dont-care=a"}, "", "%: " + NeedE + "\nTry '% --help' for more information.\n", 2},
     {{"--dont-care"}, "", "%: option '--dont-care' requires an argument\nTry '% --help' for more information.\n", 2},
-    {{"--version", "--bogus"}, "% 4.2\n", "", 0},
+    {{"--kmap", "--minimal", "-e", "a"}, "", "%: --kmap and --minimal each take the table's place: give one\nTry '% --help' for more information.\n", 2},
+    {{"--kmap", "--dont-care=a", "-e", "a"}, "", "%: --kmap draws no don't-cares: leave out --dont-care\nTry '% --help' for more information.\n", 2},
+    {{"--version", "--bogus"}, "% " TALIX_VERSION "\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},
     {{"--expression=a+b", "--format=csv"}, "a,b,S\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},

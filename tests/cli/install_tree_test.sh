@@ -13,5 +13,5 @@ diff -u <(expected_tree "$list" "$window") <(find . -mindepth 1 ! -type d | sed 
 # Programs 755, everything else 644.
 wrong=$(find . -type f \( \( -path './bin/*' ! -perm 755 \) -o \( ! -path './bin/*' ! -perm 644 \) \))
 [ -z "$wrong" ] || { echo "wrong modes: $wrong" >&2; exit 1; }
-[ "$(bin/talix --version)" = "talix 4.2" ]
+[ "$(bin/talix --version)" = "talix $TALIX_VERSION" ]
 gzip -t share/man/man1/*.gz share/doc/talix/changelog.gz

@@ -1,9 +1,10 @@
 // One-shot use on the real talix: the same text as the interactive
-// listing, the counterexample, the formats, refused expressions and failed
-// writes to standard output.
+// listing, the counterexample, the formats, refused expressions, failed
+// writes to standard output and signals.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -280,6 +281,20 @@ TEST(OneShot, FailedWritesToStandardOutputAreErrors) {
     const cli::Run run = OneShot(f.args, f.output);
     EXPECT_EQ(run.err, f.err) << f.args.back();
     EXPECT_EQ(run.status, f.status) << f.args.back();
+  }
+}
+
+// A signal ends one-shot use as it ends a filter: by the signal itself,
+// without a word, not with the interactive program's 255. The table of 26
+// variables runs far longer than the signal takes to come.
+TEST(OneShot, EndsByASignalAsAFilterDoes) {
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM}) {
+    cli::Setup setup{cli::PlainEnvironment()};
+    setup.signalAtOutput = signal;
+    const cli::Run run = cli::RunProgram(TALIX_BINARY, {"-e", Alphabet}, setup);
+    EXPECT_EQ(run.status, 128 + signal) << sigabbrev_np(signal);
+    EXPECT_EQ(run.err, "") << sigabbrev_np(signal);
+    EXPECT_TRUE(run.out.starts_with("S : " + Alphabet + "\n")) << sigabbrev_np(signal);
   }
 }
 

@@ -21,6 +21,7 @@ struct Setup {
   std::vector<std::string> environment;  // the whole environment
   Output output = Output::Pipe;
   bool inputIsTerminal = false;  // a pseudo-terminal in cooked mode, not /dev/null
+  int signalAtOutput = 0;        // sent to the program once its first output has come
 };
 
 struct Run {

@@ -814,8 +814,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, Blocked, testing::Values(SIGTERM, SIGINT, SIGHU
 
 struct HangingPrinterCase {
   const char* name;
-  const char* lp;    // after it has left its pid in lppid
-  bool longTable;    // paged until the pipe is full; else a+b and X
+  const char* lp;     // after it has left its pid in lppid
+  const char* close;  // after a+b, X at the main menu or L O; nullptr: paged until the pipe is full
   std::string way;   // out: typed,
   int signal;        // or sent
   int code;          // 255; with a report when `report`
@@ -833,20 +833,28 @@ class HangingPrinter : public Faults, public testing::WithParamInterface<Hanging
   }
 };
 
+// What the close says, on a line of its own, once it has waited a while for lp.
+const std::string kSpoolerNotice = "TALIX waits for the print spooler; Ctrl-\\ leaves.\r\n";
+
+// The close keys' echo.
+std::string ClosingEcho(const std::string& close) { return close == "x" ? "X\r\n" : kListingMenu + "O\r\n"; }
+
 // Every wait on lp (its end, a full pipe) watches the break key and the
 // signals: the run ends within the bound, the mode given back, lp left to
-// itself. An lp stopped for reading the terminal is a failed printer.
+// itself. A close that waits for lp says so and goes on waiting. An lp
+// stopped for reading the terminal is a failed printer.
 TEST_P(HangingPrinter, NeverWedgesTheRun) {
   const HangingPrinterCase& c = GetParam();
   Start(pty::WithPrinter(Dir() / "bin", (std::string("echo $$ > lppid; ") + c.lp).c_str()));
   Type("lp", Menu("printer"));
-  if (c.longTable) {
+  if (c.close == nullptr) {
     Type("e" + kLongLine + "\r", kPause);
     session_->Send("\r");
     PageUntilStuck(*session_);
   } else {
     Type("ea+b\r", kTableOfAPlusB + "S : ");
-    Type("\rx", "X\r\n");
+    Type(std::string("\r") + c.close, ClosingEcho(c.close));
+    if (!c.report) Type("", kSpoolerNotice);
     ASSERT_FALSE(session_->ReadUntil("^C", std::chrono::milliseconds(300))) << "ended before its way out";
   }
   const auto out = Clock::now();
@@ -862,7 +870,8 @@ TEST_P(HangingPrinter, NeverWedgesTheRun) {
                                    Menu("printer") + "X\r\n"))
         << pty::Visible(output);
   } else {
-    EXPECT_TRUE(output.ends_with("^C\r\n")) << pty::Visible(output);
+    const std::string end = c.close == nullptr ? "^C\r\n" : ClosingEcho(c.close) + kSpoolerNotice + "^C\r\n";
+    EXPECT_TRUE(output.ends_with(end)) << pty::Visible(output);
     const std::string lp = File("lppid");
     EXPECT_FALSE(HasEnded(lp.substr(0, lp.find('\n')))) << "lp was not left to run";
   }
@@ -870,12 +879,13 @@ TEST_P(HangingPrinter, NeverWedgesTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, HangingPrinter,
-    testing::Values(HangingPrinterCase{"NeverEndingBreak", "exec sleep 60", false, kBreak, 0, 255, false},
-                    HangingPrinterCase{"NeverEndingTerm", "exec sleep 60", false, "", SIGTERM, 255, false},
-                    HangingPrinterCase{"NeverEndingHangUp", "exec sleep 60", false, "", SIGHUP, 255, false},
-                    HangingPrinterCase{"NeverReadingBreak", "exec sleep 60", true, kBreak, 0, 255, false},
-                    HangingPrinterCase{"NeverReadingInterrupt", "exec sleep 60", true, "", SIGINT, 255, false},
-                    HangingPrinterCase{"ReadingTheTerminal", "cat > /dev/null; read answer < /dev/tty", false, "", 0,
+    testing::Values(HangingPrinterCase{"NeverEndingBreak", "exec sleep 60", "x", kBreak, 0, 255, false},
+                    HangingPrinterCase{"NeverEndingTerm", "exec sleep 60", "x", "", SIGTERM, 255, false},
+                    HangingPrinterCase{"NeverEndingHangUp", "exec sleep 60", "x", "", SIGHUP, 255, false},
+                    HangingPrinterCase{"NeverEndingOffBreak", "exec sleep 60", "lo", kBreak, 0, 255, false},
+                    HangingPrinterCase{"NeverReadingBreak", "exec sleep 60", nullptr, kBreak, 0, 255, false},
+                    HangingPrinterCase{"NeverReadingInterrupt", "exec sleep 60", nullptr, "", SIGINT, 255, false},
+                    HangingPrinterCase{"ReadingTheTerminal", "cat > /dev/null; read answer < /dev/tty", "x", "", 0,
                                        255, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,8 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+
+#include "child_process.h"
 
 namespace pty {
 
@@ -25,37 +29,26 @@ void Require(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-// argv and envp for execve, built before fork so the child only execs.
-struct ExecArgs {
-  std::vector<std::string> strings;
-  std::vector<char*> argv, envp;
-  ExecArgs(const std::string& binary, const std::vector<std::string>& environment)
-      : strings(environment) {
-    strings.push_back(binary);
-    for (std::size_t i = 0; i + 1 < strings.size(); ++i) envp.push_back(strings[i].data());
-    envp.push_back(nullptr);
-    argv = {strings.back().data(), nullptr};
-  }
-};
-
-[[noreturn]] void ExecChild(const ExecArgs& args, const std::string& workingDirectory,
-                           const ChildSetup& setup) {
-  if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
-  for (const int number : setup.ignoredSignals) std::signal(number, SIG_IGN);  // kept across execve
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  for (const int number : setup.blockedSignals) sigaddset(&blocked, number);
-  sigprocmask(SIG_BLOCK, &blocked, nullptr);  // so is the mask
-  const rlimit fileSize{setup.fileSizeLimit, setup.fileSizeLimit};
-  if (setup.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(126);
-  execve(args.argv[0], args.argv.data(), args.envp.data());
-  _exit(127);
-}
-
-int ExitCodeOf(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+// The program with `environment`, in `workingDirectory`, inheriting what
+// `setup` asks for; `before` runs first in the child.
+child_process::Plan PlanFor(const std::string& binary, const std::vector<std::string>& environment,
+                            const std::string& workingDirectory, const ChildSetup& setup,
+                            std::function<void()> before = {}) {
+  child_process::Plan plan;
+  plan.argv = {binary};
+  plan.environment = environment;
+  plan.directory = workingDirectory;
+  plan.beforeExec = [setup, before = std::move(before)] {
+    if (before) before();
+    for (const int number : setup.ignoredSignals) std::signal(number, SIG_IGN);  // kept across execve
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int number : setup.blockedSignals) sigaddset(&blocked, number);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);  // so is the mask
+    const rlimit fileSize{setup.fileSizeLimit, setup.fileSizeLimit};
+    if (setup.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(126);
+  };
+  return plan;
 }
 
 int MillisecondsLeft(Clock::time_point deadline) {
@@ -82,22 +75,17 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   Require(tcgetattr(slave_, &modeBefore_) == 0, "tcgetattr");
-  const ExecArgs args(binary, environment);
-  pid_ = fork();
-  Require(pid_ >= 0, "fork");
-  if (pid_ == 0) {
+  child_process::Plan plan = PlanFor(binary, environment, workingDirectory, setup, [slave = slave_] {
     setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    for (int fd = 0; fd < 3; ++fd) dup2(slave_, fd);
-    ExecChild(args, workingDirectory, setup);
-  }
+    ioctl(slave, TIOCSCTTY, 0);
+  });
+  plan.input = plan.output = plan.errors = slave_;
+  pid_ = child_process::Start(plan);
+  Require(pid_ >= 0, "fork");
 }
 
 PtySession::~PtySession() {
-  if (exitCode_ < 0 && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  if (exitCode_ < 0) child_process::Kill(pid_);
   close(master_);
   close(slave_);
 }
@@ -160,8 +148,7 @@ int PtySession::WaitForExitUnread(milliseconds patience) {
 }
 
 void PtySession::PollExit() {
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) exitCode_ = ExitCodeOf(status);
+  if (const std::optional<int> code = child_process::WaitForExit(pid_, milliseconds(0))) exitCode_ = *code;
 }
 
 void PtySession::Signal(int signal) { kill(pid_, signal); }
@@ -204,38 +191,18 @@ PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& env
   std::rewind(file);
   int out[2];
   Require(pipe2(out, O_CLOEXEC) == 0, "pipe");
-  const ExecArgs args(binary, environment);
-  const pid_t pid = fork();
+  child_process::Plan plan = PlanFor(binary, environment, workingDirectory, setup);
+  plan.input = fileno(file);
+  plan.output = plan.errors = out[1];
+  const pid_t pid = child_process::Start(plan);
   Require(pid >= 0, "fork");
-  if (pid == 0) {
-    dup2(fileno(file), 0);
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    ExecChild(args, workingDirectory, setup);
-  }
   close(out[1]);
   std::fclose(file);
   PipedRun run;
-  const auto deadline = Clock::now() + patience;
-  bool hung = false;
-  char buffer[4096];
-  for (;;) {
-    pollfd fd{out[0], POLLIN, 0};
-    const int ready = poll(&fd, 1, MillisecondsLeft(deadline));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0 || Clock::now() >= deadline) {  // silent, or writing without end
-      hung = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
-    else if (n == 0 || errno != EINTR) break;
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitCode = hung ? -1 : ExitCodeOf(status);
+  // Silent, or writing without end: killed.
+  const bool hung = !child_process::ReadToEnd({{out[0], &run.output}}, patience);
+  if (hung) child_process::Kill(pid);
+  run.exitCode = hung ? -1 : child_process::WaitForExit(pid).value_or(-1);
   return run;
 }
 

@@ -126,6 +126,19 @@ class TalixWindow : public testing::Test {
     return CopyViewUntil([&](const std::string& copied) { return EndsWith(copied, tail); });
   }
 
+  // Copies the view again and again until it ends `tail`: for what the
+  // program shows by itself, while it waits. Each copy is awaited until
+  // the clipboard changes.
+  std::string CopyViewOnceItEndsWith(const std::string& tail) {
+    std::string copied;
+    WaitUntil([&] {
+      const std::string before = server_.Clipboard().value_or("(nothing on the clipboard)");
+      copied = CopyViewUntil([&](const std::string& now) { return now != before || EndsWith(now, tail); });
+      return EndsWith(copied, tail);
+    });
+    return copied;
+  }
+
   static bool EndsWith(const std::string& view, const std::string& tail) {
     return view.substr(0, view.find_last_not_of('\n') + 1).ends_with(tail);
   }
@@ -449,13 +462,16 @@ class TalixWindowWaitingForPrinter : public TalixWindow, public testing::WithPar
   }
 };
 
-// At the exit key the program waits for lp to end, and lp never does: the
-// window still takes its events, so that a close request or SIGTERM ends
-// the program at once with 255 and the window goes; a break leaves it
-// inactive until it is closed.
+// At the exit key the program waits for lp to end, and lp never does: it
+// says so under the menu, and the window still takes its events, so that a
+// close request or SIGTERM ends the program at once with 255 and the window
+// goes; a break leaves it inactive until it is closed.
 TEST_P(TalixWindowWaitingForPrinter, StaysAliveAndEndsAtACloseOrSignal) {
   Launch(NeverEndingPrinter());
   Type({Text("l"), Text("p"), Text("e"), Text("a"), Enter, Enter, Text("x")});
+  const std::string waiting = MainMenu[1] + " X\nTALIX waits for the print spooler; Ctrl-\\ leaves.";
+  EXPECT_EQ(CopyViewOnceItEndsWith(waiting), ScreenOf({"TALIX v" TALIX_VERSION "  Listing : printer", MainMenu[1] + " X",
+                                                   "TALIX waits for the print spooler; Ctrl-\\ leaves."}));
   EXPECT_EQ(ExitCode(300ms), std::nullopt) << "ended without waiting for lp";
   switch (GetParam()) {
     case PrinterWayOut::CloseRequest: server_.RequestClose(window_); break;

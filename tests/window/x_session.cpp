@@ -11,18 +11,21 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "child_process.h"
+
 namespace window_test {
 namespace {
 
-void ApplyEnvironment(const std::vector<std::string>& environment) {
-  for (const std::string& entry : environment) {
-    std::string::size_type equals = entry.find('=');
-    if (equals == std::string::npos) {
-      unsetenv(entry.c_str());
-    } else {
-      setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
-    }
+// Our environment with `changes` made: "NAME=value" sets, "NAME" removes.
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> environment;
+  auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    std::erase_if(environment, [&](const std::string& entry) { return name(entry) == name(change); });
+    if (change.find('=') != std::string::npos) environment.push_back(change);
   }
+  return environment;
 }
 
 [[noreturn]] void Exec(const std::vector<std::string>& argv) {
@@ -102,16 +105,16 @@ std::optional<std::string> Property(::Display* display, Window window, Atom prop
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& dir,
             const std::vector<std::string>& environment, const std::string& outputFile) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int input = open("/dev/null", O_RDONLY);
-  if (output < 0 || input < 0 || chdir(dir.c_str()) != 0) _exit(127);
-  dup2(input, 0);
-  dup2(output, 1);
-  dup2(output, 2);
-  ApplyEnvironment(environment);
-  Exec(argv);
+  const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (output < 0) return -1;
+  child_process::Plan plan;
+  plan.argv = argv;
+  plan.environment = ChangedEnvironment(environment);
+  plan.directory = dir;
+  plan.output = plan.errors = output;
+  const pid_t pid = child_process::Start(plan);
+  close(output);
+  return pid;
 }
 
 pid_t SpawnOnTerminal(const std::vector<std::string>& argv, const std::string& dir, int& master) {
@@ -126,19 +129,10 @@ pid_t SpawnOnTerminal(const std::vector<std::string>& argv, const std::string& d
 }
 
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-  int status = 0;
-  pid_t done = 0;
-  if (!WaitUntil([&] { return (done = waitpid(pid, &status, WNOHANG)) != 0; }, timeout)) return std::nullopt;
-  if (done < 0) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  return child_process::WaitForExit(pid, timeout);
 }
 
-void KillChild(pid_t pid) {
-  if (pid <= 0 || waitpid(pid, nullptr, WNOHANG) != 0) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
+void KillChild(pid_t pid) { child_process::Kill(pid); }
 
 XServer::XServer() {
   int pipeEnds[2];

@@ -1,7 +1,7 @@
 #pragma once
-// The window console's text screen: 80 columns, the 25 lines of the screen
-// and the lines that scrolled off its top, and the cursor. It stores the
-// codes 0 to 255 as written and knows nothing of drawing.
+// The text screen of the window and web consoles: 80 columns, the 25 lines
+// of the screen and the lines that scrolled off its top, and the cursor. It
+// stores the codes 0 to 255 as written and knows nothing of drawing.
 
 #include <deque>
 #include <string>

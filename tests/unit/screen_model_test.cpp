@@ -1,4 +1,4 @@
-#include "console/window/screen_model.h"
+#include "console/screen_model.h"
 
 #include <string>
 

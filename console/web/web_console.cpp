@@ -1,0 +1,127 @@
+// The console in a web page: a ScreenModel that the page's script draws,
+// and keys that the page hands over. The program keeps its one thread: a
+// key read suspends it (Asyncify) until the page has a key, and long output
+// gives the page a turn now and then to draw and to take keys.
+
+#include <emscripten.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "console/console.h"
+#include "console/line_editor.h"
+#include "console/screen_model.h"
+
+namespace console {
+namespace {
+
+// How long output may run before the page gets a turn to draw.
+constexpr auto PaintInterval = std::chrono::milliseconds(100);
+// What the page hands over instead of a key when the user broke off.
+constexpr int BreakKey = -1;
+
+using Clock = std::chrono::steady_clock;
+
+ScreenModel screen;
+LineHistory history;
+ShutdownHook shutdownHook = nullptr;
+bool shuttingDown = false;
+Clock::time_point lastPaint;
+
+// The page's side, in console/web/page/talix_page.js.
+EM_JS(void, PaintPage, (const char* cells, int length, int cursorRow, int cursorColumn), {
+  Module.talixPage.paint(HEAPU8.subarray(cells, cells + length), cursorRow, cursorColumn);
+});
+EM_ASYNC_JS(int, NextKeyFromPage, (), { return await Module.talixPage.nextKey(); });
+EM_ASYNC_JS(void, YieldToPage, (), { await new Promise(resume => setTimeout(resume, 0)); });
+EM_JS(bool, BreakPending, (), { return Module.talixPage.breakPending(); });
+EM_JS(void, RingBell, (), { Module.talixPage.bell(); });
+EM_JS(void, ReportToPage, (const char* report, int length), {
+  Module.talixPage.report(HEAPU8.subarray(report, report + length));
+});
+
+// The 25 lines of the screen, 80 codes each, one after the other.
+void Paint() {
+  std::string cells;
+  cells.reserve(ScreenModel::Columns * ScreenModel::ScreenLines);
+  for (int i = screen.FirstScreenLine(); i < screen.LineCount(); ++i) cells += screen.Line(i);
+  PaintPage(cells.data(), static_cast<int>(cells.size()), screen.CursorLine() - screen.FirstScreenLine(),
+            screen.CursorColumn());
+  lastPaint = Clock::now();
+}
+
+void RunShutdownHookOnce() {
+  if (shuttingDown) return;
+  shuttingDown = true;
+  if (shutdownHook != nullptr) shutdownHook();
+}
+
+// A break ends the program with 255, after the listing is closed.
+[[noreturn]] void EndOnBreak() {
+  RunShutdownHookOnce();
+  Paint();
+  std::exit(255);
+}
+
+void WriteToScreen(std::string_view codes) { Write(codes); }
+
+void MoveCursorLeft(int columns) { screen.CursorLeft(columns); }
+
+const EditorScreen pageScreen{WriteToScreen, MoveCursorLeft};
+
+}  // namespace
+
+void Start() { lastPaint = Clock::now(); }
+
+void Write(std::string_view text) {
+  for (int bells = screen.Write(text); bells > 0; --bells) RingBell();
+  if (Clock::now() - lastPaint < PaintInterval) return;
+  Paint();
+  YieldToPage();
+}
+
+int ReadKey() {
+  Paint();
+  const int code = NextKeyFromPage();
+  if (code == BreakKey) EndOnBreak();
+  return code;
+}
+
+// The page has no view to scroll, so the cursor keys edit and recall lines.
+std::string ReadLine() { return EditLine(ReadKey, pageScreen, &history); }
+
+void Clear() { screen.Clear(); }
+
+void End() {
+  Paint();
+  std::exit(0);
+}
+
+void Fail(std::string_view report, int code) {
+  Paint();
+  ReportToPage(report.data(), static_cast<int>(report.size()));
+  std::exit(code);
+}
+
+void SetShutdownHook(ShutdownHook hook) { shutdownHook = hook; }
+
+// The page's files are in memory and always ready. A wait for time alone
+// gives the page its turns meanwhile, and a break there ends the program as
+// at a key read.
+WaitOutcome WaitForDescriptor(int fd, short events, int timeoutMs) {
+  const Clock::time_point until =
+      timeoutMs >= 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
+  for (;;) {
+    pollfd wanted{fd, events, 0};
+    if (fd >= 0 && poll(&wanted, 1, 0) > 0) return WaitOutcome::Ready;
+    if (shuttingDown) return WaitOutcome::CutShort;
+    if (Clock::now() >= until) return WaitOutcome::TimedOut;
+    Paint();
+    YieldToPage();
+    if (BreakPending()) EndOnBreak();
+  }
+}
+
+}  // namespace console
