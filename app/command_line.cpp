@@ -123,8 +123,6 @@ std::string MissingArgument(char** argv) {
 // Why the request's format cannot take its output, or "".
 std::string FormatRefusal(const OneShotRequest& request) {
   if (request.kmap && request.minimal) return "--kmap and --minimal each take the table's place: give one";
-  if (request.minimal && request.format == TableFormat::Json)
-    return "--minimal writes no JSON (text, csv, markdown or latex)";
   if (request.kmap && request.format == TableFormat::Csv) return "--kmap draws no CSV (text, markdown, latex or svg)";
   if (request.kmap && request.format == TableFormat::Json) return "--kmap draws no JSON (text, markdown, latex or svg)";
   if (request.format != TableFormat::Svg) return "";

@@ -321,7 +321,7 @@ class OneShotRun {
       if (!formsTableOpen_) EchoText(forms::FormsTableHead(request_.format));
       formsTableOpen_ = true;
       const std::string expression(e.Line.chars.begin(), e.Line.chars.begin() + e.Len);
-      EchoText(forms::FormsTableRows(expression, f.Letters, written, request_.format, all));
+      EchoText(forms::FormsTableRows(expression, f.Letters, written, request_.format, all, noFormRow_));
     }
     const bool checked = written.Sum.State != forms::FormState::CheckFailed &&
                          written.Product.State != forms::FormState::CheckFailed;
@@ -454,6 +454,7 @@ class OneShotRun {
   std::deque<Worked> worked_;  // the tables' lines point into it
   bool mapsListed_ = false;    // a map is on standard output
   bool formsTableOpen_ = false;  // the forms table's head is written, its end is due
+  bool noFormRow_ = true;        // and none of its rows
   std::string dontCare_;         // the don't-care expression, lower-cased and trimmed
 };
 

@@ -1,6 +1,7 @@
 #include "forms/form_formats.h"
 
 #include "forms/form_text.h"
+#include "table/cell_text.h"
 
 namespace forms {
 
@@ -49,22 +50,8 @@ std::string Lines(const WrittenForm& w, FormKind kind, bool all) {
   return lines;
 }
 
-// Each format's way with a cell of text.
-std::string CsvField(std::string_view text) {
-  std::string field = "\"";
-  for (const char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return field + "\"";
-}
-
-std::string MarkdownText(std::string_view text) {
-  std::string escaped;
-  for (const char c : text) {
-    if (std::string_view("\\`*_<>#|[]").find(c) != std::string_view::npos) escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
+// Each format's way with a cell of text: CSV and Markdown as the tables'
+// (table/cell_text.h), LaTeX in the typewriter font.
 std::string LatexText(std::string_view text) {
   std::string escaped;
   for (const char c : text) {
@@ -85,8 +72,8 @@ std::string Joined(const std::vector<std::string>& cells, TableFormat format) {
   std::string_view open, between, close;
   switch (format) {
     case TableFormat::Text:
-    case TableFormat::Svg:  // draws maps only: refused with the forms on the command line
-    case TableFormat::Json:  // refused with the forms on the command line
+    case TableFormat::Svg:   // draws maps only: refused with the forms on the command line
+    case TableFormat::Json:  // objects of their own: JsonRow
     case TableFormat::Csv: open = "", between = ",", close = ""; break;
     case TableFormat::Markdown: open = "| ", between = " | ", close = " |"; break;
     case TableFormat::Latex: open = "", between = " & ", close = " \\\\"; break;
@@ -99,8 +86,8 @@ std::string Joined(const std::vector<std::string>& cells, TableFormat format) {
 std::string Cell(std::string_view text, TableFormat format) {
   switch (format) {
     case TableFormat::Text:
-    case TableFormat::Json:
     case TableFormat::Svg: return std::string(text);
+    case TableFormat::Json: return JsonString(text);
     case TableFormat::Csv: return CsvField(text);
     case TableFormat::Markdown: return MarkdownText(text);
     case TableFormat::Latex: return LatexText(text);
@@ -117,17 +104,44 @@ std::string FormCell(const WrittenForm& w, FormKind kind, std::size_t k, std::st
   return Cell(w.Texts[k], format);
 }
 
+// The k-th form as a JSON object: its products (sums) as lists of literals.
+std::string JsonRow(std::string_view expression, std::string_view letters, const WrittenForm& w, FormKind kind,
+                    std::size_t k) {
+  const bool written = w.State == FormState::Written;
+  std::string terms = "[";
+  if (written)
+    for (const std::vector<std::string>& term : FormLiterals(w.Form.Forms[k], kind, letters)) {
+      terms += terms.size() > 1 ? ",[" : "[";
+      for (std::size_t i = 0; i < term.size(); ++i) (terms += i ? "," : "") += JsonString(term[i]);
+      terms += "]";
+    }
+  terms += "]";
+  const std::string count = TieCount(w.Form);
+  return "{\"expression\":" + JsonString(expression) + ",\"kind\":" + JsonString(KindName(kind)) +
+         ",\"form\":" + (written ? JsonString(w.Texts[k]) : "null") + ",\"" +
+         (kind == FormKind::SumOfProducts ? "products" : "sums") + "\":" + (written ? terms : "null") +
+         ",\"literals\":" + (written ? std::to_string(w.Form.FormCost.Literals) : "null") +
+         ",\"proven\":" + (w.Form.Proven ? "true" : "false") + ",\"tied\":" +
+         (count.empty() ? "null" : count.starts_with("at least") ? JsonString(count) : count) + "}";
+}
+
+// `first`: no row is written yet (JSON puts a comma between them).
 std::string Rows(std::string_view expression, std::string_view letters, const WrittenForm& w, FormKind kind,
-                 TableFormat format, bool all) {
+                 TableFormat format, bool all, bool& first) {
   const std::size_t shown = w.State == FormState::Written ? Shown(w, all) : 1;
   const bool written = w.State == FormState::Written;
   std::string rows;
   for (std::size_t k = 0; k < shown; ++k)
-    rows += Joined({Cell(expression, format), KindName(kind), FormCell(w, kind, k, letters, format),
+    if (format == TableFormat::Json) {
+      rows.append(first ? "" : ",").append(LineEnd).append(JsonRow(expression, letters, w, kind, k));
+      first = false;
+    } else {
+      rows += Joined({Cell(expression, format), KindName(kind), FormCell(w, kind, k, letters, format),
                     written ? std::to_string(w.Form.FormCost.Products) : "",
                     written ? std::to_string(w.Form.FormCost.Literals) : "", w.Form.Proven ? "yes" : "no",
                     TieCount(w.Form)},
                    format);
+    }
   return rows;
 }
 
@@ -143,8 +157,8 @@ std::string FormLines(const LineForms& forms, bool all) {
 std::string FormsTableHead(TableFormat format) {
   switch (format) {
     case TableFormat::Text:
-    case TableFormat::Json:
     case TableFormat::Svg: return "";
+    case TableFormat::Json: return "{\"forms\":[";
     case TableFormat::Csv: return Joined(Columns, format);
     case TableFormat::Markdown:
       return Joined(Columns, format) + Joined(std::vector<std::string>(Columns.size(), "---"), format);
@@ -156,13 +170,14 @@ std::string FormsTableHead(TableFormat format) {
 }
 
 std::string FormsTableEnd(TableFormat format) {
+  if (format == TableFormat::Json) return "]}" + std::string(LineEnd);
   return format == TableFormat::Latex ? "\\end{tabular}" + std::string(LineEnd) : "";
 }
 
 std::string FormsTableRows(std::string_view expression, std::string_view letters, const LineForms& forms,
-                           TableFormat format, bool all) {
-  return Rows(expression, letters, forms.Sum, FormKind::SumOfProducts, format, all) +
-         Rows(expression, letters, forms.Product, FormKind::ProductOfSums, format, all);
+                           TableFormat format, bool all, bool& first) {
+  const std::string sums = Rows(expression, letters, forms.Sum, FormKind::SumOfProducts, format, all, first);
+  return sums + Rows(expression, letters, forms.Product, FormKind::ProductOfSums, format, all, first);
 }
 
 }  // namespace forms

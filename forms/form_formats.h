@@ -1,7 +1,7 @@
 #pragma once
 // The minimal forms of one-shot use in each format: in the text format the
-// lines that follow an expression's "S : " line; in csv, markdown and latex
-// one table for all expressions of a run, a row per form.
+// lines that follow an expression's "S : " line; in csv, markdown, latex and
+// json one table for all expressions of a run, a row per form.
 
 #include <string>
 #include <string_view>
@@ -21,8 +21,10 @@ std::string FormLines(const LineForms& forms, bool all);
 std::string FormsTableHead(TableFormat format);
 std::string FormsTableEnd(TableFormat format);
 
-// The rows of one expression (as typed, lower-cased) over `letters`.
+// The rows of one expression (as typed, lower-cased) over `letters`; in
+// JSON an object each, with the products (sums) as lists of literals.
+// `first`: no row of the table is written yet; false afterwards.
 std::string FormsTableRows(std::string_view expression, std::string_view letters, const LineForms& forms,
-                           TableFormat format, bool all);
+                           TableFormat format, bool all, bool& first);
 
 }  // namespace forms

@@ -118,7 +118,6 @@ const std::vector<Case> Cases = {
     {{"--dont-care=a"}, "", NeedsExpressions, 2},
     {{"--dont-care"}, "", "%: option '--dont-care' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--kmap", "--minimal", "-e", "a"}, "", "%: --kmap and --minimal each take the table's place: give one\nTry '% --help' for more information.\n", 2},
-    {{"--minimal", "--format=json", "-e", "a"}, "", "%: --minimal writes no JSON (text, csv, markdown or latex)\nTry '% --help' for more information.\n", 2},
     {{"--version", "--bogus"}, "% " TALIX_VERSION "\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},

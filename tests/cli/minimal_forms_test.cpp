@@ -171,6 +171,33 @@ TEST(MinimalForms, CsvReadByPython) {
             "a*b`+c|product of sums|(a+c)(b'+c)|2|4|yes|1\n");
 }
 
+// The products (sums) as lists of literals, each form an object.
+TEST(MinimalForms, JsonReadByPython) {
+  const testfiles::ScratchDirectory scratch;
+  std::vector<std::string> args = {"--all-minimal", "--format=json"};
+  args.insert(args.end(), FormatLines.begin(), FormatLines.end());
+  args.insert(args.end(), {"-e", "1", "-e", "0"});
+  const cli::Run run = Talix(args);
+  ASSERT_EQ(run.status, 0);
+  testfiles::WriteFile(scratch.Path() / "forms.json", run.out);
+  EXPECT_EQ(Shell("python3 -c 'import json,sys\n"
+                  "for f in json.load(open(sys.argv[1]))[\"forms\"]:\n"
+                  "  print(f[\"expression\"], f[\"form\"], f.get(\"products\", f.get(\"sums\")), f[\"literals\"], "
+                  "f[\"proven\"], f[\"tied\"], sep=\"|\")' " +
+                  (scratch.Path() / "forms.json").string()),
+            "a'b+ab'+ab|a+b|[['a'], ['b']]|2|True|1\n"
+            "a'b+ab'+ab|a+b|[['a', 'b']]|2|True|1\n"
+            "a'b+b'c+ac'|a'b+ac'+b'c|[[\"a'\", 'b'], ['a', \"c'\"], [\"b'\", 'c']]|6|True|2\n"
+            "a'b+b'c+ac'|a'c+ab'+bc'|[[\"a'\", 'c'], ['a', \"b'\"], ['b', \"c'\"]]|6|True|2\n"
+            "a'b+b'c+ac'|(a+b+c)(a'+b'+c')|[['a', 'b', 'c'], [\"a'\", \"b'\", \"c'\"]]|6|True|1\n"
+            "a*b`+c|ab'+c|[['a', \"b'\"], ['c']]|3|True|1\n"
+            "a*b`+c|(a+c)(b'+c)|[['a', 'c'], [\"b'\", 'c']]|4|True|1\n"
+            "1|1|[[]]|0|True|1\n"
+            "1|1|[]|0|True|1\n"
+            "0|0|[]|0|True|1\n"
+            "0|0|[[]]|0|True|1\n");
+}
+
 TEST(MinimalForms, MarkdownIsOneTableForPandoc) {
   std::vector<std::string> args = {"--minimal", "--format=markdown"};
   args.insert(args.end(), FormatLines.begin(), FormatLines.end());
