@@ -20,7 +20,7 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format, Rows, Steps, Kmap };
+enum LongOnly : int { AllRows = 256, Format, Rows, Steps, Kmap, Minimal, AllMinimal, DontCare };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -32,6 +32,9 @@ constexpr option Options[] = {
     {"steps", no_argument, nullptr, Steps},
     {"format", required_argument, nullptr, Format},
     {"kmap", no_argument, nullptr, Kmap},
+    {"minimal", no_argument, nullptr, Minimal},
+    {"all-minimal", no_argument, nullptr, AllMinimal},
+    {"dont-care", required_argument, nullptr, DontCare},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -59,11 +62,16 @@ std::string Usage(const ProgramInfo& program) {
       "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
       "                               variables) with the products of a minimal sum\n"
       "                               marked, in place of its table\n"
+      "      --minimal                the minimal sum of products and product of\n"
+      "                               sums in place of the table or the answer\n"
+      "      --all-minimal            --minimal with every form that ties (up to 100)\n"
+      "      --dont-care=EXPRESSION   where EXPRESSION is true the value does not\n"
+      "                               matter: \"-\" in tables, free for the forms\n"
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
-      "Exit status with -e: 0 tables and true assertions, 1 a false assertion,\n"
-      "2 an error in an expression or on the command line.\n"
+      "Exit status with -e: 0 tables, forms and true assertions, 1 a false\n"
+      "assertion, 2 an error in an expression or on the command line.\n"
       "See " + name + "(1) for the keys, the expression language and the listing.\n";
 }
 
@@ -114,6 +122,7 @@ std::string MissingArgument(char** argv) {
 
 // Why the request's format cannot take its output, or "".
 std::string FormatRefusal(const OneShotRequest& request) {
+  if (request.kmap && request.minimal) return "--kmap and --minimal each take the table's place: give one";
   if (request.kmap && request.format == TableFormat::Csv) return "--kmap draws no CSV (text, markdown, latex or svg)";
   if (request.kmap && request.format == TableFormat::Json) return "--kmap draws no JSON (text, markdown, latex or svg)";
   if (request.format != TableFormat::Svg) return "";
@@ -147,6 +156,12 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
         if (!FormatNamed(optarg, request.format)) return Complain(program, Unknown("format", optarg, FormatNames));
         break;
       case Kmap: request.kmap = oneShotOption = true; break;
+      case Minimal: request.minimal = oneShotOption = true; break;
+      case AllMinimal: request.minimal = request.allMinimal = oneShotOption = true; break;
+      case DontCare:
+        request.hasDontCare = oneShotOption = true;
+        request.dontCare = optarg;
+        break;
       case ':': return Complain(program, MissingArgument(argv));
       default: return Complain(program, UnknownOption(argv));
     }
@@ -156,6 +171,9 @@ int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
     if (const std::string refusal = FormatRefusal(request); !refusal.empty()) return Complain(program, refusal);
     return RunOneShot(request);
   }
-  if (oneShotOption) return Complain(program, "--format, --rows, --all-rows, --steps and --kmap need -e or -f");
+  if (oneShotOption)
+    return Complain(program,
+                    "--format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e "
+                    "or -f");
   RunTalix();
 }

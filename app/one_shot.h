@@ -25,9 +25,14 @@ struct OneShotRequest {
   std::optional<RowChoice> rows;
   bool steps = false;  // a column for each sub-expression
   bool kmap = false;   // the Karnaugh map in place of the table; the only use of Svg
+  bool minimal = false;     // the minimal forms in place of the table or the answer
+  bool allMinimal = false;  // and every tied form, up to forms::MaxListedForms
+  bool hasDontCare = false;
+  std::string dontCare;     // where it is true, the value does not matter
 };
 
-// Exit status: 0 when every expression gave a table or a true assertion, 1
+// Exit status: 0 when every expression gave a table, its forms or a true
+// assertion, 1
 // when an assertion was false, 2 when an expression had an error or was
 // refused, or a file could not be read (with kmap: fewer than 1 or more
 // than 6 variables). A reader of standard output that has

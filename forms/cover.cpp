@@ -134,22 +134,63 @@ class Search {
     return root;
   }
 
-  // Finds a minimum below the bound of `start`; true iff the search ended.
-  bool FindMinimum(const std::vector<int>& start) {
+  // The root reduced, with the columns it could not do without chosen;
+  // false when the budget ran out.
+  bool ReduceRoot(Node& root) {
+    counting_ = true;  // drops only what no minimum cover holds
+    return Reduce(root);
+  }
+
+  // The parts of the node that share no row and no column: each has a
+  // minimum cover of its own, and the node's covers are their products.
+  std::vector<Node> Parts(const Node& node) const {
+    std::vector<Node> parts;
+    Set left = node.Rows;
+    for (int start = FirstBit(left); start >= 0; start = FirstBit(left)) {
+      Node part{Set(m_.RowWords, 0), Set(m_.ColumnWords, 0), {}, {}};
+      std::vector<int> todo = {start};
+      Reset(left, start);
+      SetBit(part.Rows, start);
+      while (!todo.empty()) {
+        const int r = todo.back();
+        todo.pop_back();
+        ForEachBit(m_.ColumnsOf(r), m_.ColumnWords, [&](int c) {
+          if (!Test(node.Columns, c) || Test(part.Columns, c)) return;
+          SetBit(part.Columns, c);
+          ForEachBit(m_.RowsOf(c), m_.RowWords, [&](int s) {
+            if (!Test(left, s)) return;
+            Reset(left, s);
+            SetBit(part.Rows, s);
+            todo.push_back(s);
+          });
+        });
+      }
+      parts.push_back(std::move(part));
+    }
+    return parts;
+  }
+
+  // Finds a minimum of the part below the cost of `start`; true iff the
+  // search ended.
+  bool FindMinimum(const Node& part, const std::vector<int>& start) {
     best_ = start;
     bestCost_ = ColumnsCost(start);
     counting_ = false;
     exhausted_ = false;
-    Visit(Root());
+    Visit(part);
     return !exhausted_;
   }
 
-  // Counts the covers that cost as much as the minimum, keeping `cap`.
-  bool CountTies(int cap) {
+  // Counts the part's covers that cost as much as its minimum, `least`,
+  // keeping `cap`.
+  bool CountTies(const Node& part, const std::vector<int>& least, int cap) {
+    bestCost_ = ColumnsCost(least);
     counting_ = true;
     exhausted_ = false;
     cap_ = cap;
-    Visit(Root());
+    ties_.clear();
+    tieCount_ = 0;
+    Visit(part);
     return !exhausted_;
   }
 
@@ -158,8 +199,7 @@ class Search {
   std::int64_t TieCount() const { return tieCount_; }
 
   // Columns by most rows covered, fewest literals, until every row is.
-  std::vector<int> Greedy() const {
-    Node node = Root();
+  std::vector<int> Greedy(Node node) const {
     while (Count(node.Rows.data(), m_.RowWords) > 0) {
       int pick = -1, pickRows = 0;
       ForEachBit(node.Columns.data(), m_.ColumnWords, [&](int c) {
@@ -175,6 +215,12 @@ class Search {
   }
 
  private:
+  static int FirstBit(const Set& s) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if (s[i]) return int(i * 64 + std::size_t(__builtin_ctzll(s[i])));
+    return -1;
+  }
+
   static int CountAnd(const std::uint64_t* x, const std::uint64_t* y, std::size_t words) {
     int n = 0;
     for (std::size_t i = 0; i < words; ++i) n += __builtin_popcountll(x[i] & y[i]);
@@ -393,6 +439,48 @@ class Search {
   std::int64_t tieCount_ = 0;
 };
 
+// What the search found in one part of the core.
+struct PartCovers {
+  std::vector<std::vector<int>> Covers;  // Covers[0] the best found
+  std::int64_t Ties = 1;
+  bool TiesCounted = true;
+  bool Proven = true;
+};
+
+PartCovers MinimumOfPart(Search& search, const Node& part) {
+  PartCovers covers;
+  covers.Proven = search.FindMinimum(part, search.Greedy(part));
+  covers.Covers = {search.Best()};
+  covers.TiesCounted = false;
+  return covers;
+}
+
+// The ties of a part whose minimum is proven, in the budget that the
+// minima of all parts left.
+void CountPartTies(Search& search, const Node& part, int cap, PartCovers& covers) {
+  covers.TiesCounted = search.CountTies(part, covers.Covers[0], cap);
+  if (!search.Ties().empty()) covers.Covers = search.Ties();
+  covers.Ties = std::max<std::int64_t>(1, search.TieCount());
+}
+
+// Up to `cap` covers, each the chosen columns with one cover of every part,
+// in the order of an odometer whose last wheel turns fastest.
+std::vector<std::vector<int>> Combined(const std::vector<int>& chosen, const std::vector<PartCovers>& parts,
+                                       int cap) {
+  std::vector<std::vector<int>> covers;
+  std::vector<std::size_t> wheel(parts.size(), 0);
+  while (int(covers.size()) < std::max(cap, 1)) {
+    std::vector<int> cover = chosen;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+      cover.insert(cover.end(), parts[p].Covers[wheel[p]].begin(), parts[p].Covers[wheel[p]].end());
+    covers.push_back(std::move(cover));
+    std::size_t p = parts.size();
+    while (p > 0 && ++wheel[p - 1] == parts[p - 1].Covers.size()) wheel[--p] = 0;
+    if (p == 0) break;
+  }
+  return covers;
+}
+
 std::vector<Cube> CoverOf(const std::vector<Cube>& essentials, const std::vector<int>& chosen,
                           const Matrix& m, const std::vector<Cube>& primes) {
   std::vector<Cube> cover = essentials;
@@ -426,17 +514,32 @@ std::optional<CoverChoice> MinimumCover(const FunctionBits& f, const std::vector
   if (rows.size() > MaxCoreRows) return std::nullopt;
   const Matrix m = BuildMatrix(rows, columns, prime);
   Search search(m, budget);
+  Node root = search.Root();
   CoverChoice choice;
-  choice.Proven = search.FindMinimum(search.Greedy());
-  if (!choice.Proven) {
-    choice.Covers.push_back(CoverOf(essentials, search.Best(), m, primes));
-    choice.Ties = 1;
+  if (!search.ReduceRoot(root)) {
+    choice.Covers.push_back(CoverOf(essentials, search.Greedy(search.Root()), m, primes));
     return choice;
   }
-  choice.TiesCounted = search.CountTies(cap);
-  for (const std::vector<int>& tie : search.Ties()) choice.Covers.push_back(CoverOf(essentials, tie, m, primes));
-  if (choice.Covers.empty()) choice.Covers.push_back(CoverOf(essentials, search.Best(), m, primes));
-  choice.Ties = std::max<std::int64_t>(1, search.TieCount());
+  const std::vector<Node> nodes = search.Parts(root);
+  std::vector<PartCovers> parts;
+  choice.Proven = true;
+  for (const Node& part : nodes) {
+    parts.push_back(MinimumOfPart(search, part));
+    choice.Proven = choice.Proven && parts.back().Proven;
+  }
+  choice.TiesCounted = choice.Proven;
+  choice.Ties = 1;
+  for (std::size_t p = 0; p < parts.size() && choice.Proven; ++p) {
+    CountPartTies(search, nodes[p], cap, parts[p]);
+    choice.TiesCounted = choice.TiesCounted && parts[p].TiesCounted;
+    // Counts beyond this are told as "at least".
+    constexpr std::int64_t MaxCount = std::int64_t{1} << 40;
+    choice.Ties = std::min(MaxCount, choice.Ties * parts[p].Ties);
+    if (choice.Ties == MaxCount) choice.TiesCounted = false;
+  }
+  for (const std::vector<int>& cover : Combined(root.Chosen, parts, choice.Proven ? cap : 1))
+    choice.Covers.push_back(CoverOf(essentials, cover, m, primes));
+  if (!choice.Proven) choice.Ties = 1;
   return choice;
 }
 

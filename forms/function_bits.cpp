@@ -4,12 +4,6 @@ namespace forms {
 
 namespace {
 
-// Positions within a word whose bit j is 1.
-constexpr std::uint64_t PositionBit[6] = {
-    0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
-    0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull,
-};
-
 Words BitsWhere(const std::vector<bool>& values, int count) {
   Words words(WordCount(count), 0);
   for (std::size_t m = 0; m < values.size(); ++m)

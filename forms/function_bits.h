@@ -36,6 +36,12 @@ inline std::uint64_t LiveMask(int count) {
   return count >= 6 ? ~std::uint64_t{0} : (std::uint64_t{1} << (1u << count)) - 1;
 }
 
+// PositionBit[j]: the positions within a word whose bit j is 1.
+constexpr std::uint64_t PositionBit[6] = {
+    0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
+    0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull,
+};
+
 // The cube's bits within any word of it.
 std::uint64_t InWordMask(const Cube& c, int count);
 

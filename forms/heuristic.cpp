@@ -9,11 +9,6 @@ namespace forms {
 
 namespace {
 
-constexpr std::uint64_t PositionBit[6] = {
-    0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
-    0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull,
-};
-
 // The cube c with the literal of minterm bit `bit` complemented.
 Cube Flipped(const Cube& c, std::uint32_t bit) { return {c.Care, c.Ones ^ bit}; }
 
@@ -102,7 +97,7 @@ class Minimiser {
   bool Exhausted() const { return budget_.Left < 0; }
 
  private:
-  std::uint32_t Everything() const { return f_.Count == 32 ? ~0u : (std::uint32_t{1} << f_.Count) - 1; }
+  std::uint32_t Everything() const { return (std::uint32_t{1} << f_.Count) - 1; }
 
   std::size_t WordsOf(const Cube& c) const {
     const int low = f_.Count < 6 ? f_.Count : 6;

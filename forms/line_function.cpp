@@ -24,13 +24,13 @@ std::vector<bool> ValuesOf(EvalContext& e) {
   return values;
 }
 
+}  // namespace
+
 std::string LettersOf(const EvalContext& e) {
   std::string letters;
   for (int k = e.VarCount; k >= 1; --k) letters += char(e.Vars[k]);
   return letters;
 }
-
-}  // namespace
 
 TruthFunction FunctionOfLine(EvalContext& e) {
   TruthFunction f;

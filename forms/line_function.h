@@ -10,6 +10,9 @@
 
 namespace forms {
 
+// The line's variables' letters in alphabetical order.
+std::string LettersOf(const EvalContext& e);
+
 // The function of a line that passed its first evaluation. Leaves the
 // line's Order counting in minterm order (as the non-text formats count).
 TruthFunction FunctionOfLine(EvalContext& e);

@@ -14,15 +14,19 @@ constexpr std::int64_t HeuristicBudget = std::int64_t{1} << 27;
 // Beyond this many primes the covering matrix alone would be too large.
 constexpr std::size_t MaxPrimes = 20000;
 
-void Exact(const FunctionBits& f, const std::vector<Cube>& primes, int listed, MinimalForm& form, bool& done) {
+// The cover from the primes, unless its core is too large to set up.
+bool Exact(const FunctionBits& f, int listed, MinimalForm& form) {
+  Budget primeBudget{PrimeBudget};
+  const std::optional<std::vector<Cube>> primes = PrimeImplicants(f, primeBudget);
+  if (!primes || primes->size() > MaxPrimes) return false;
   Budget budget{CoverBudget};
-  std::optional<CoverChoice> choice = MinimumCover(f, primes, listed, budget);
-  if (!choice) return;
+  std::optional<CoverChoice> choice = MinimumCover(f, *primes, listed, budget);
+  if (!choice) return false;
   form.Forms = std::move(choice->Covers);
   form.Ties = choice->Ties;
   form.TiesCounted = choice->TiesCounted;
   form.Proven = choice->Proven;
-  done = true;
+  return true;
 }
 
 }  // namespace
@@ -31,16 +35,13 @@ MinimalForm MinimalFormOf(const FunctionBits& f, FormKind kind, int listed) {
   const FunctionBits on = kind == FormKind::SumOfProducts ? f : ComplementOf(f);
   MinimalForm form;
   form.Kind = kind;
-  bool done = false;
-  Budget primeBudget{PrimeBudget};
-  if (const std::optional<std::vector<Cube>> primes = PrimeImplicants(on, primeBudget);
-      primes && primes->size() <= MaxPrimes)
-    Exact(on, *primes, listed, form, done);
-  if (!done) {
+  const bool exact = Exact(on, listed, form);
+  if (!exact || !form.Proven) {
+    // The heuristic's cover, where the search gave none or a costlier one.
     Budget budget{HeuristicBudget};
     form.Proven = false;
-    if (std::optional<std::vector<Cube>> cover = HeuristicCover(on, MaxProducts, budget))
-      form.Forms.push_back(std::move(*cover));
+    std::optional<std::vector<Cube>> cover = HeuristicCover(on, MaxProducts, budget);
+    if (cover && (form.Forms.empty() || CostOf(*cover) < CostOf(form.Forms[0]))) form.Forms = {std::move(*cover)};
   }
   if (!form.Forms.empty() && form.Forms[0].size() > MaxProducts) form.Forms.clear();
   if (!form.Forms.empty()) form.FormCost = CostOf(form.Forms[0]);

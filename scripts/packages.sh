@@ -26,6 +26,8 @@ TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium"
 command -v npm > /dev/null || TEST_PACKAGES="$TEST_PACKAGES npm"
 # The one-shot tables opened in their readers: Python's csv and json
 # modules (python3 above), pandoc to HTML, pdflatex on each LaTeX fragment.
+# python3-sympy's minimisers run beside talix --minimal in a benchmark.
+TEST_PACKAGES="$TEST_PACKAGES python3-sympy"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {

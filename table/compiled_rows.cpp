@@ -3,9 +3,9 @@
 #include "table/truth_table.h"
 
 CompiledRows::CompiledRows(const EvalContext& e, std::string row, const std::vector<std::size_t>& letterPlaces,
-                           std::vector<Column> columns)
+                           std::vector<Column> columns, const CompiledLine* dontCare)
     : row_(std::move(row)), places_(std::size_t(e.VarCount)), columns_(std::move(columns)),
-      chunks_(columns_.size()) {
+      chunks_(columns_.size()), dontCare_(dontCare) {
   // Counter bit j is Vars[Order[j + 1]], which the header shows as its
   // letter VarCount - Order[j + 1].
   for (int j = 0; j < e.VarCount; ++j) {
@@ -37,13 +37,15 @@ bool CompiledRows::Next() {
 void CompiledRows::LoadChunk() {
   for (std::size_t c = 0; c < columns_.size(); ++c)
     ValueChunk(columns_[c].Line, assignment_ / (64 * ChunkWords), chunks_[c].Words);
+  if (dontCare_) ValueChunk(*dontCare_, assignment_ / (64 * ChunkWords), dontCareChunk_.Words);
   FillValues();
 }
 
 void CompiledRows::FillValues() {
   const std::uint64_t word = assignment_ / 64 % ChunkWords, bit = assignment_ % 64;
+  const bool free = dontCare_ && ((dontCareChunk_.Words[word] >> bit) & 1);
   for (std::size_t c = 0; c < columns_.size(); ++c)
-    row_[columns_[c].Place] = char(BitChar((chunks_[c].Words[word] >> bit) & 1));
+    row_[columns_[c].Place] = free ? '-' : char(BitChar((chunks_[c].Words[word] >> bit) & 1));
 }
 
 std::vector<std::size_t> DigitPlaces(const std::string& row) {

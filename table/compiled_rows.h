@@ -23,9 +23,11 @@ class CompiledRows {
 
   // `row` is the text of a row whose digits are to be filled in; the digit
   // of the k-th letter of the header (Vars[VarCount] first) stands at
-  // letterPlaces[k]. The rows start at the assignment Value holds.
+  // letterPlaces[k]. The rows start at the assignment Value holds. Where
+  // `dontCare` (a line in the same counting order) is true, the values show
+  // "-": the value does not matter.
   CompiledRows(const EvalContext& e, std::string row, const std::vector<std::size_t>& letterPlaces,
-               std::vector<Column> columns);
+               std::vector<Column> columns, const CompiledLine* dontCare = nullptr);
 
   // The current row, digits and values filled in.
   const std::string& Row() const { return row_; }
@@ -45,6 +47,8 @@ class CompiledRows {
     std::uint64_t Words[ChunkWords];
   };
   std::vector<Chunk> chunks_;  // the current 4096 values of each column
+  const CompiledLine* dontCare_;
+  Chunk dontCareChunk_{};
   std::uint64_t assignment_ = 0;
 };
 

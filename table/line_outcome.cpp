@@ -31,6 +31,24 @@ LineOutcome WorkLine(EvalContext& e, Counting counting) {
   return {Verdict::False, {}, first};
 }
 
+std::uint64_t FirstFalseThatMatters(const CompiledLine& line, const CompiledLine* dontCare) {
+  if (!dontCare) return FirstFalseAssignment(line, WidestSupported(), CheckThreads(line));
+  const std::uint64_t count = std::uint64_t{1} << line.VarCount;
+  std::uint64_t values[ChunkWords], free[ChunkWords];
+  for (std::uint64_t chunk = 0; chunk * 64 * ChunkWords < count; ++chunk) {
+    ValueChunk(line, chunk, values);
+    ValueChunk(*dontCare, chunk, free);
+    for (int w = 0; w < ChunkWords; ++w) {
+      const std::uint64_t first = (chunk * ChunkWords + std::uint64_t(w)) * 64;
+      if (first >= count) break;
+      std::uint64_t falses = ~(values[w] | free[w]);
+      if (count - first < 64) falses &= (std::uint64_t{1} << (count - first)) - 1;
+      if (falses != 0) return first + std::uint64_t(__builtin_ctzll(falses));
+    }
+  }
+  return NoFalseAssignment;
+}
+
 void SetAssignment(EvalContext& e, std::uint64_t n) {
   for (int j = 0; j < e.VarCount; ++j) ValueOf(e, e.Vars[e.Order[j + 1]]) = (n >> j) & 1;
 }

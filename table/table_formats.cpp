@@ -22,15 +22,14 @@ bool Named(std::string_view name, const std::string_view (&names)[N], Code& code
 }
 
 // The first row where `column` is false, or NoFalseAssignment.
-std::uint64_t FirstFalseRow(const ColumnTable& table, std::size_t column) {
-  const CompiledLine& line = table.Columns[column].Line;
-  return FirstFalseAssignment(line, WidestSupported(), CheckThreads(line));
+std::uint64_t FirstFalseRow(const ColumnTable& table, std::size_t column, const CompiledLine* dontCare) {
+  return FirstFalseThatMatters(table.Columns[column].Line, dontCare);
 }
 
 // Sets Value to the first row where the last column is false; false when
 // there is none.
-bool StartAtFirstFalse(EvalContext& e, const ColumnTable& table) {
-  const std::uint64_t row = FirstFalseRow(table, table.Columns.size() - 1);
+bool StartAtFirstFalse(EvalContext& e, const ColumnTable& table, const CompiledLine* dontCare) {
+  const std::uint64_t row = FirstFalseRow(table, table.Columns.size() - 1, dontCare);
   if (row == NoFalseAssignment) return false;
   SetAssignment(e, row);
   return true;
@@ -52,12 +51,13 @@ void ForEachChosenRow(CompiledRows& rows, RowChoice choice, std::size_t resultPl
 
 // The rows of `table` from the assignment e's Value holds, in e's counting
 // order; `row` is a row's text, its letters' digits first in alphabetical
-// order, then the columns' at `places`.
+// order, then the columns' at `places`; "-" where `dontCare` is true.
 CompiledRows RowsOf(const EvalContext& e, const ColumnTable& table, const std::string& row,
-                    const std::vector<std::size_t>& letterPlaces, const std::vector<std::size_t>& places) {
+                    const std::vector<std::size_t>& letterPlaces, const std::vector<std::size_t>& places,
+                    const CompiledLine* dontCare) {
   std::vector<CompiledRows::Column> columns;
   for (std::size_t c = 0; c < table.Columns.size(); ++c) columns.push_back({table.Columns[c].Line, places[c]});
-  return CompiledRows(e, row, letterPlaces, std::move(columns));
+  return CompiledRows(e, row, letterPlaces, std::move(columns), dontCare);
 }
 
 // A context that counts the table's letters in rows, as the document's
@@ -187,7 +187,7 @@ std::string JsonExpression(const Document& d, std::size_t c) {
   std::string object = "{\"text\":" + JsonString(column.Text) + ",\"column\":" + std::to_string(c) +
                        ",\"verdict\":" + JsonVerdict(v);
   if (v == Verdict::False)
-    object += ",\"counterexample\":" + JsonAssignment(d.Table.Letters, FirstFalseRow(d.Table, c));
+    object += ",\"counterexample\":" + JsonAssignment(d.Table.Letters, FirstFalseRow(d.Table, c, d.DontCare));
   return object + "}";
 }
 
@@ -334,7 +334,7 @@ void WriteDocument(const Document& d, TableFormat format) {
   }
   if (TopWithoutRows(format)) out.Text() += TableTop(d, format);
   RowCounting counting(d.Table);
-  if (d.Rows == RowChoice::FirstFalse && !StartAtFirstFalse(counting.e, d.Table)) {
+  if (d.Rows == RowChoice::FirstFalse && !StartAtFirstFalse(counting.e, d.Table, d.DontCare)) {
     out.Text() += Closing(d, format, false);
     return;
   }
@@ -342,7 +342,7 @@ void WriteDocument(const Document& d, TableFormat format) {
   std::vector<std::size_t> letters;
   const std::string row = RowTemplate(d.Table, format, letters);
   const std::vector<std::size_t> places = SplitPlaces(letters, d.Table.Letters.size());
-  CompiledRows rows = RowsOf(counting.e, d.Table, row, letters, places);
+  CompiledRows rows = RowsOf(counting.e, d.Table, row, letters, places, d.DontCare);
   bool anyRow = false;
   ForEachChosenRow(rows, d.Rows, places[last], [&](const std::string& text) {
     std::string& o = out.Text();
@@ -362,7 +362,8 @@ int TextBlockWidth(const ColumnTable& table) {
   return width;
 }
 
-void WriteTextTable(EvalContext& e, const ColumnTable& table, RowChoice rows, std::uint64_t firstFalse) {
+void WriteTextTable(EvalContext& e, const ColumnTable& table, RowChoice rows, std::uint64_t firstFalse,
+                    const CompiledLine* dontCare) {
   if (rows == RowChoice::FirstFalse && firstFalse == NoFalseAssignment) return;
   const std::vector<std::string> steps = StepTexts(table);
   const std::int16_t cols = rows == RowChoice::FirstFalse ? 1 : e.Cols;
@@ -372,7 +373,7 @@ void WriteTextTable(EvalContext& e, const ColumnTable& table, RowChoice rows, st
   const std::vector<std::size_t> places = SplitPlaces(letters, table.Letters.size());
   e.Value.fill(false);
   if (rows == RowChoice::FirstFalse) SetAssignment(e, firstFalse);
-  CompiledRows blocks = RowsOf(e, table, block, letters, places);
+  CompiledRows blocks = RowsOf(e, table, block, letters, places, dontCare);
   Output out;
   std::int16_t c = 0, r = 0;  // the last block's place: its line's blocks, the lines before
   ForEachChosenRow(blocks, rows, places.back(), [&](const std::string& text) {

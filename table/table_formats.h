@@ -35,6 +35,7 @@ struct Document {
   const ColumnTable& Table;
   std::vector<Verdict> Verdicts;
   RowChoice Rows;
+  const CompiledLine* DontCare = nullptr;  // "-" where it is true; over the table's letters, in rows
 };
 
 // The whole document, through EchoText. REQUIRES: format is not Text or Svg.
@@ -46,7 +47,9 @@ void WriteDocument(const Document& document, TableFormat format);
 // nothing when no row is chosen. `table` holds the expression alone.
 // REQUIRES: WorkLine has run with Counting::Pages, and LayoutTable for
 // TextBlockWidth(table).
-void WriteTextTable(EvalContext& e, const ColumnTable& table, RowChoice rows, std::uint64_t firstFalse);
+// "-" where `dontCare` (in the same counting order) is true.
+void WriteTextTable(EvalContext& e, const ColumnTable& table, RowChoice rows, std::uint64_t firstFalse,
+                    const CompiledLine* dontCare = nullptr);
 int TextBlockWidth(const ColumnTable& table);
 
 // A line "x and y are equivalent" (or "x, y and z ...") for each group of

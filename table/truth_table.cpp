@@ -46,11 +46,11 @@ namespace {
 
 // A block as CompiledRows fills it: the digits in the header's letter
 // order, "|" and the value.
-CompiledRows BlockRows(EvalContext& e) {
+CompiledRows BlockRows(EvalContext& e, const CompiledLine* dontCare) {
   const std::string block = TableBlock(e);
   std::vector<std::size_t> letters = DigitPlaces(block);
   letters.pop_back();
-  return CompiledRows(e, block, letters, {{CompileLine(e), block.size() - 1}});
+  return CompiledRows(e, block, letters, {{CompileLine(e), block.size() - 1}}, dontCare);
 }
 
 // The text of a table page by page, from the assignment Value holds, in
@@ -58,7 +58,8 @@ CompiledRows BlockRows(EvalContext& e) {
 // Result stay as they were.
 class TableText {
  public:
-  explicit TableText(EvalContext& e) : e_(e), rows_(BlockRows(e)), top_(TableHead(e, e.Cols)) {}
+  TableText(EvalContext& e, const CompiledLine* dontCare)
+      : e_(e), rows_(BlockRows(e, dontCare)), top_(TableHead(e, e.Cols)) {}
 
   // The page from the current assignment on; Done turns true after the
   // table's last block.
@@ -82,9 +83,9 @@ class TableText {
 
 }  // namespace
 
-void PrintTable(EvalContext& e) {
+void PrintTable(EvalContext& e, const CompiledLine* dontCare) {
   e.Done = false;
-  TableText text(e);
+  TableText text(e, dontCare);
   while (!e.Done) {
     EchoText(text.Page());
     if (e.Done) break;

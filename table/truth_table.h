@@ -13,9 +13,12 @@
 // table, its answer or its error report (table/line_outcome.h).
 void ProcessExpression(const LineBuffer& line, int len);
 
+struct CompiledLine;
+
 // The whole table from the assignment Value holds, with a pause between
-// pages that Ctrl-C turns into the end of the table.
-void PrintTable(EvalContext& e);
+// pages that Ctrl-C turns into the end of the table; "-" for the values
+// where `dontCare` (compiled in the same counting order) is true.
+void PrintTable(EvalContext& e, const CompiledLine* dontCare = nullptr);
 
 // The reference check: Evaluate for each assignment after the current one
 // until one gives false or the counter wraps; true iff none gave false.

@@ -48,11 +48,16 @@ std::string Usage(const Program& p) {
          "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
          "                               variables) with the products of a minimal sum\n"
          "                               marked, in place of its table\n"
+         "      --minimal                the minimal sum of products and product of\n"
+         "                               sums in place of the table or the answer\n"
+         "      --all-minimal            --minimal with every form that ties (up to 100)\n"
+         "      --dont-care=EXPRESSION   where EXPRESSION is true the value does not\n"
+         "                               matter: \"-\" in tables, free for the forms\n"
          "  -h, --help                   show this help and exit\n"
          "  -V, --version                show the version and exit\n"
          "\n"
-         "Exit status with -e: 0 tables and true assertions, 1 a false assertion,\n"
-         "2 an error in an expression or on the command line.\n"
+         "Exit status with -e: 0 tables, forms and true assertions, 1 a false\n"
+         "assertion, 2 an error in an expression or on the command line.\n"
          "See " +
          p.name + "(1) for the keys, the expression language and the listing.\n";
 }
@@ -72,7 +77,7 @@ std::string Expand(const std::string& text, const Program& p) {
 }
 
 const std::string NeedsExpressions =
-    "%: --format, --rows, --all-rows, --steps and --kmap need -e or -f\nTry '% --help' for more information.\n";
+    "%: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e or -f\nTry '% --help' for more information.\n";
 
 const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},
@@ -109,6 +114,10 @@ const std::vector<Case> Cases = {
     {{"--steps"}, "", NeedsExpressions, 2},
     {{"--format=csv"}, "", NeedsExpressions, 2},
     {{"--kmap"}, "", NeedsExpressions, 2},
+    {{"--minimal"}, "", NeedsExpressions, 2},
+    {{"--dont-care=a"}, "", NeedsExpressions, 2},
+    {{"--dont-care"}, "", "%: option '--dont-care' requires an argument\nTry '% --help' for more information.\n", 2},
+    {{"--kmap", "--minimal", "-e", "a"}, "", "%: --kmap and --minimal each take the table's place: give one\nTry '% --help' for more information.\n", 2},
     {{"--version", "--bogus"}, "% " TALIX_VERSION "\n", "", 0},
     {{"--bogus", "--version"}, "", "%: unrecognized option '--bogus'\nTry '% --help' for more information.\n", 2},
     {{"-e", "a+b"}, "S : a+b\n\nab|S\n--+-\n00|0\n01|1\n10|1\n11|1\n\n", "", 0},

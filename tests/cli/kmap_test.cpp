@@ -66,7 +66,7 @@ TEST(Kmap, RefusesWhatItCannotDrawWithStatusTwo) {
       {{"--kmap", "--format=svg", "-e", "a", "-e", "b"}, "",
        "talix: --format=svg draws one map: give one -e EXPRESSION\n" + TryHelp},
       {{"--kmap", "--format=svg", "-e", "a+(b"}, "", "talix: 'a+(b': missing \")\" parentesis at character 4\n"},
-      {{"--kmap"}, "", "talix: --format, --rows, --all-rows, --steps and --kmap need -e or -f\n" + TryHelp},
+      {{"--kmap"}, "", "talix: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e or -f\n" + TryHelp},
       {{"--kmap", "--format=json", "-e", "a"}, "", "talix: --kmap draws no JSON (text, markdown, latex or svg)\n" + TryHelp},
       {{"--kmap", "--format=svg", "-f", "-"}, "", "talix: --format=svg draws one map: give one -e EXPRESSION\n" + TryHelp},
   };
