@@ -1,7 +1,8 @@
 #pragma once
-// Expected screens shared by the tests of both builds: the main menu, the
-// help screen, the table of a+b, and truth-table pages built from the assignments themselves rather than by the
-// program's counter.
+// Expected screens shared by the tests of every build: the main menu, the
+// listing menu, the pause, the help screen, the clear sequence, the table of
+// a+b, and truth-table pages built from the assignments themselves rather
+// than by the program's counter.
 
 #include <string>
 #include <string_view>
@@ -65,8 +66,15 @@ inline std::string ListingMenu() { return "\r\nLISTING : \r\n" + std::string(Lis
 // The table of a+b, and of b+a: an empty line, six lines, an empty line.
 inline const std::string TableOfAPlusB = Lines({"", "ab|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
 
+// What the terminal console writes to clear the screen: the cursor home,
+// then the whole screen erased.
+inline const std::string ClearScreen = "\x1b[H\x1b[2J";
+
+// The pause between pages and under the help screen, as it waits.
+inline const std::string Pause = " Press CR:";
+
 // The help screen as the terminal shows it, up to its pause.
-inline std::string HelpScreen() { return Lines(HelpLines) + " Press CR:"; }
+inline std::string HelpScreen() { return Lines(HelpLines) + Pause; }
 
 inline std::string Bits(unsigned value, int width) {
   std::string s;

@@ -73,7 +73,7 @@ std::string ExpectedTable(const reference::Reading& r, std::uint8_t answers) {
       });
     }
     if (page + 1 == pages) break;
-    text += " Press CR:\r\n";
+    (text += expected::Pause) += "\r\n";
     if (StopsAt(int(page), answers)) break;
   }
   return text + "\r\n";

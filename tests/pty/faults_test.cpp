@@ -36,12 +36,12 @@ using expected::ParityLine;
 using expected::ParityPage;
 using pty::PtySession;
 
-const std::string kClear = "\x1b[H\x1b[2J";
+const std::string& kClear = expected::ClearScreen;
 const std::string kChoice(expected::Choice);
-const std::string kPause = " Press CR:";
+const std::string& kPause = expected::Pause;
 const std::string kBreak = "\x1c";  // Ctrl-\ on the keyboard
 const std::string kLeft = "\x1b[D";
-const std::string kListingMenu = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>ff  <M>enu : ";
+const std::string kListingMenu = "L\r\n" + expected::ListingMenu();
 
 // The main menu with `listing` in its title line; piped, nothing clears.
 std::string Menu(const std::string& listing, bool cleared = true) {

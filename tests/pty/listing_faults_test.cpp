@@ -90,8 +90,8 @@ TEST_F(ListingFaults, PrinterThatCannotStartIsNotAccepted) {
     // The listing menu comes again under the message, here for F.
     EXPECT_EQ(RunOnTerminal("lpfout.lst\rx", WithPrinter(c.lp)), 0) << c.name;
     const std::string refused =
-        "<M>enu : P\r\n\aNot accepted\r\n<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : out.lst\r\n"
-        "\x1b[H\x1b[2J" + expected::Menu("out.lst") + "X\r\n";
+        "<M>enu : P\r\n\aNot accepted\r\n" + std::string(expected::ListingChoice) + "F\r\nListing file : out.lst\r\n" +
+        expected::ClearScreen + expected::Menu("out.lst") + "X\r\n";
     EXPECT_TRUE(output_.ends_with(refused)) << c.name << ": " << pty::Visible(output_);
     EXPECT_TRUE(fs::exists(dir_ / "out.lst")) << c.name;
     fs::remove(dir_ / "out.lst");
@@ -130,7 +130,7 @@ TEST_F(ListingOnTerminal, LeadingBlanksAreNoPartOfTheFileName) {
 // meant: it is refused like a name the file system refuses.
 TEST_F(ListingOnTerminal, NameHoldingTheStandInIsNotAccepted) {
   const std::string menu = expected::Menu();
-  const std::string asked = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : ";
+  const std::string asked = "L\r\n" + expected::ListingMenu() + "F\r\nListing file : ";
   struct Case {
     const char* name;
     const char* locale;

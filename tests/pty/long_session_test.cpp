@@ -127,8 +127,8 @@ TEST_F(LongSession, ListingAndScreenHoldEveryLinesAnswer) {
   ExpectEntries(Entries(pty::ReadFile(dir_ / "session.lst")), listed, "listing");
 
   const std::string titled = expected::Menu("session.lst");
-  const std::string head = expected::Menu() + "L\r\n\r\nLISTING : \r\n" +
-                           "<P>rinter  <F>ile  <O>ff  <M>enu : F\r\nListing file : session.lst\r\n" + titled + "E\r\n";
+  const std::string head = expected::Menu() + "L\r\n" + expected::ListingMenu() +
+                           "F\r\nListing file : session.lst\r\n" + titled + "E\r\n";
   const std::string tail = "S : \r\n" + titled + "X\r\n";
   ASSERT_TRUE(run.output.starts_with(head)) << pty::Visible(run.output.substr(0, head.size() + 40));
   ASSERT_TRUE(run.output.ends_with(tail)) << pty::Visible(Tail(run.output, tail.size() + 40));

@@ -15,8 +15,8 @@ using expected::Lines;
 using expected::ParityLine;
 using expected::ParityPage;
 
-const std::string Menu = "\x1b[H\x1b[2J" + expected::Menu();
-const std::string Pause = " Press CR:";
+const std::string Menu = expected::ClearScreen + expected::Menu();
+const std::string& Pause = expected::Pause;
 const std::string Alphabet = "abcdefghijklmnopqrstuvwxyz";
 
 class Tables : public testing::Test {

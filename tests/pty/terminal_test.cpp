@@ -15,7 +15,7 @@ namespace {
 
 using pty::PtySession;
 
-const std::string kClear = "\x1b[H\x1b[2J";
+const std::string& kClear = expected::ClearScreen;
 const std::string kChoice(expected::Choice);
 const std::string kMenu = kClear + expected::Menu();
 const std::string kHelp = expected::HelpScreen();
@@ -68,7 +68,7 @@ class CursorUp : public Terminal, public testing::WithParamInterface<std::string
 // The cursor-up key reads as 0 and 72, which the menu takes as H.
 TEST_P(CursorUp, AtTheMenuOpensHelp) {
   WaitForMenu();
-  Type(GetParam(), " Press CR:");
+  Type(GetParam(), expected::Pause);
   Type("\r", kChoice);
   session_.Send("x");
   ExpectEnd(0, kMenu + "H\r\n" + kHelp + "\r\n" + kMenu + "X\r\n");
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, CursorUp, testing::Values(kUp, "\x1bOA"),
 TEST_F(Terminal, CtrlCIsAnOrdinaryKey) {
   WaitForMenu();
   Type("\x03", "\a");  // not a signal: the menu rings the bell for it
-  Type("h", " Press CR:");
+  Type("h", expected::Pause);
   Type("\x03", kChoice);  // ends the pause like Enter
   session_.Send("x");
   ExpectEnd(0, kMenu + "\a" + "H\r\n" + kHelp + "\r\n" + kMenu + "X\r\n");
@@ -162,7 +162,7 @@ void PrintTo(const CtrlZCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<CtrlZCase> CtrlZCases() {
   const std::string stopped = "[stopped]\r\n\r\n";  // the shell's, and its "fg" echoed
-  const std::string atAPause = "E\r\nS : " + expected::ParityLine + "\r\n" + expected::ParityPage(0) + " Press CR:";
+  const std::string atAPause = "E\r\nS : " + expected::ParityLine + "\r\n" + expected::ParityPage(0) + expected::Pause;
   return {
       {"AtTheMenu", {}, "\r" + std::string(kChoice), {}, "x", kMenu + stopped + "\r" + std::string(kChoice) + "X\r\n", 0},
       // "ab" with the cursor on the b: c goes in before it.
@@ -174,11 +174,11 @@ std::vector<CtrlZCase> CtrlZCases() {
        kMenu + "E\r\nS : ab\r\x1b[5C" + stopped + "\rS : ab\r\x1b[5C" + "cb\r\x1b[6C^C\r\n",
        255},
       {"AtAPause",
-       {{"e", "S : "}, {expected::ParityLine + "\r", " Press CR:"}},
-       "\r Press CR:",
+       {{"e", "S : "}, {expected::ParityLine + "\r", expected::Pause}},
+       "\r" + expected::Pause,
        {},
        kBreak,
-       kMenu + atAPause + stopped + "\r Press CR:^C\r\n",
+       kMenu + atAPause + stopped + "\r" + expected::Pause + "^C\r\n",
        255},
   };
 }

@@ -40,7 +40,7 @@ std::string MainMenu(std::string_view state) {
   return "[CLEAR]" + expected::Menu(state);
 }
 
-const std::string ListingMenuText = "L\r\n\r\nLISTING : \r\n<P>rinter  <F>ile  <O>ff  <M>enu : ";
+const std::string ListingMenuText = "L\r\n" + expected::ListingMenu();
 const std::string AskName = "Listing file : ";
 const std::string NotAccepted = "\aNot accepted\r\n";
 
@@ -279,7 +279,7 @@ TEST_F(Listing, PrinterThatCannotStartIsNotAccepted) {
       RemovePrinter();
     // The menu again under the message: M, then P again, then a file.
     EXPECT_EQ(script::RunProgram("lpmlppfp.lst\rea\r\rx"), 0) << c.name;
-    const std::string again = "<P>rinter  <F>ile  <O>ff  <M>enu : ";
+    const std::string again(expected::ListingChoice);
     EXPECT_EQ(script::Screen(), ListingKey("off", 'P') + NotAccepted + again + "M\r\n" + ListingKey("off", 'P') +
                                     NotAccepted + again + "P\r\n" + NotAccepted + again + "F\r\n" + AskName +
                                     "p.lst\r\n" + MainMenu("p.lst") + TableOf('a') + MainMenu("p.lst") + "X\r\n")

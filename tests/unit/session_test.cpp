@@ -114,7 +114,7 @@ using expected::ParityPage;
 const std::string Parity = expected::ParityLine;
 
 TEST(Session, EightVariablesMakeFourPagesWithThreePauses) {
-  const std::string pause = " Press CR:\r\n";
+  const std::string pause = expected::Pause + "\r\n";
   EXPECT_EQ(RunKeys("e" + Parity + "\r\r\r\r\rx"), 0);
   EXPECT_EQ(script::Screen(), ExpressionSession(Parity + "\r\n" + ParityPage(0) + pause + ParityPage(1) +
                                                 pause + ParityPage(2) + pause + ParityPage(3) + "\r\n"));
@@ -124,7 +124,7 @@ TEST(Session, CtrlCAtThePauseEndsTheTableNotTheProgram) {
   EXPECT_EQ(RunKeys("e" + Parity + "\r\x03" + "a\r\rx"), 0);
   const std::string a = Lines({"", "a|S", "-+-", "0|0", "1|1", ""});
   EXPECT_EQ(script::Screen(),
-            ExpressionSession(Parity + "\r\n" + ParityPage(0) + " Press CR:\r\n\r\nS : a\r\n" + a));
+            ExpressionSession(Parity + "\r\n" + ParityPage(0) + expected::Pause + "\r\n\r\nS : a\r\n" + a));
 }
 
 TEST(Session, ErrorsAreReportedAndThePromptComesBack) {

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "expected_text.h"
 #include "expr/parser.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr std::string_view Pause = " Press CR:\r\n";
+const std::string Pause = expected::Pause + "\r\n";
 
 // The table from Evaluate block by block, with a pause after every page
 // but the last, or a stop at the pause after page `stopAt`.

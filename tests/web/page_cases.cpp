@@ -66,7 +66,7 @@ Step Screen(std::string_view transcript) {
   return {"screen", screen, {}, true};
 }
 
-const std::string Pause = " Press CR:";
+const std::string& Pause = expected::Pause;
 const std::string Alphabet = "abcdefghijklmnopqrstuvwxyz";
 
 std::string Prompted(std::string_view keys) { return expected::Menu() + "E\r\nS : " + std::string(keys); }

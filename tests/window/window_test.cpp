@@ -288,7 +288,7 @@ TEST_F(TalixWindow, ShowsTheHelpScreenAndCtrlCReturnsToTheMenu) {
   Type({Text("h")});
   std::vector<std::string> help = {MainMenu[0], MainMenu[1] + " H"};
   help.insert(help.end(), expected::HelpLines.begin(), expected::HelpLines.end());
-  help.push_back(" Press CR:");
+  help.push_back(expected::Pause);
   EXPECT_EQ(CopyView(ScreenOf(help)), ScreenOf(help));
   Type({Press("ctrl+c")});
   EXPECT_EQ(CopyView(ScreenOf(MainMenu)), ScreenOf(MainMenu));
