@@ -1,5 +1,7 @@
 #include "x_session.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -267,6 +269,21 @@ bool XdoTool(const XServer& server, const std::vector<std::string>& arguments) {
   std::optional<int> code = WaitForExit(pid, 20s);
   if (!code) KillChild(pid);
   return code == 0;
+}
+
+void XServer::MapKeysyms(const std::vector<KeySym>& keysyms) const {
+  int first = 0, last = 0, perCode = 0;
+  XDisplayKeycodes(display_, &first, &last);
+  KeySym* map = XGetKeyboardMapping(display_, KeyCode(first), last - first + 1, &perCode);
+  std::size_t next = 0;
+  for (int code = last; code >= first && next < keysyms.size(); --code) {
+    const KeySym* syms = map + (code - first) * perCode;
+    if (std::any_of(syms, syms + perCode, [](KeySym s) { return s != NoSymbol; })) continue;
+    KeySym sym = keysyms[next++];
+    XChangeKeyboardMapping(display_, code, 1, &sym, 1);
+  }
+  XFree(map);
+  XSync(display_, False);
 }
 
 }  // namespace window_test
