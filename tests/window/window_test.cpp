@@ -325,7 +325,7 @@ TEST_F(TalixWindow, ComposesADeadKeyWithTheNextKey) {
 // A character beyond Latin-1 reaches the program as the stand-in, shown
 // where it was typed and reported there; a Latin-1 letter stays itself.
 TEST_F(TalixWindow, CharactersBeyondLatin1AreTheStandIn) {
-  server_.MapKeysyms({0x20ac /* EuroSign */, 0x1002228 /* U+2228, logical or */});
+  server_.MapKeysyms({0x20ac /* EuroSign */, 0x1002228 /* U+2228, logical or */, 0xe9 /* eacute */});
   Launch();
   Type({Text("e"), Text("a\u20ACb"), Enter, Text("a\u2228b"), Enter, Text("a\u00E9b"), Enter});
   const std::vector<std::string> report = {"     ^", "invalid character"};
