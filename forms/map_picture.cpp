@@ -124,9 +124,11 @@ Rgb GroupColour(int i) {
                              {0, 170, 190},  {220, 40, 200}, {154, 99, 36},  {128, 128, 0},  {0, 0, 117}};
   constexpr int Known = int(std::size(Palette));
   if (i < Known) return Palette[i];
-  // HSL with saturation 0.8 and lightness 0.42, hue a golden angle further each time.
-  const double h = std::fmod((i - Known) * 137.508, 360.0) / 60.0;
-  const double c = 0.8 * (1 - std::fabs(2 * 0.42 - 1)), x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
+  // HSL with saturation 0.8 and lightness 0.42, hue a golden angle further
+  // each time. (In integer thousandths of a degree: the program needs no
+  // maths library for it, nor its start the loading of one.)
+  const double h = double(std::int64_t(i - Known) * 137508 % 360000) / 60000.0;
+  const double c = 0.8 * (1 - std::fabs(2 * 0.42 - 1)), x = c * (1 - std::fabs(h - 2 * int(h / 2) - 1));
   const double m = 0.42 - c / 2;
   double r = 0, g = 0, b = 0;
   switch (int(h)) {
@@ -137,7 +139,7 @@ Rgb GroupColour(int i) {
     case 4: r = x, b = c; break;
     default: r = c, b = x; break;
   }
-  const auto byte = [m](double v) { return std::uint8_t(std::lround((v + m) * 255)); };
+  const auto byte = [m](double v) { return std::uint8_t((v + m) * 255 + 0.5); };
   return {byte(r), byte(g), byte(b)};
 }
 
