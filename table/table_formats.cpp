@@ -21,15 +21,10 @@ bool Named(std::string_view name, const std::string_view (&names)[N], Code& code
   return false;
 }
 
-// The first row where `column` is false, or NoFalseAssignment.
-std::uint64_t FirstFalseRow(const ColumnTable& table, std::size_t column, const CompiledLine* dontCare) {
-  return FirstFalseThatMatters(table.Columns[column].Line, dontCare);
-}
-
 // Sets Value to the first row where the last column is false; false when
 // there is none.
 bool StartAtFirstFalse(EvalContext& e, const ColumnTable& table, const CompiledLine* dontCare) {
-  const std::uint64_t row = FirstFalseRow(table, table.Columns.size() - 1, dontCare);
+  const std::uint64_t row = FirstFalseThatMatters(table.Columns.back().Line, dontCare);
   if (row == NoFalseAssignment) return false;
   SetAssignment(e, row);
   return true;
@@ -187,7 +182,7 @@ std::string JsonExpression(const Document& d, std::size_t c) {
   std::string object = "{\"text\":" + JsonString(column.Text) + ",\"column\":" + std::to_string(c) +
                        ",\"verdict\":" + JsonVerdict(v);
   if (v == Verdict::False)
-    object += ",\"counterexample\":" + JsonAssignment(d.Table.Letters, FirstFalseRow(d.Table, c, d.DontCare));
+    object += ",\"counterexample\":" + JsonAssignment(d.Table.Letters, FirstFalseThatMatters(d.Table.Columns[c].Line, d.DontCare));
   return object + "}";
 }
 
