@@ -300,9 +300,15 @@ TEST_P(LostScreen, EndsTheRunWithTheListingClosedAndTheModeBack) {
   const auto deadline = std::chrono::steady_clock::now() + pty::kPatience;
   session_->Send("lfout.lst\rea+b\r\r");
   // Help screens until a write fails: a pipe's reader goes at its own pace.
+  // Keys typed once the mode is back, in the moment before the process is
+  // gone, are echoed by the terminal itself: they are no output of talix.
   while (session_->WaitForExit(std::chrono::milliseconds(5)) < 0 && std::chrono::steady_clock::now() < deadline)
-    session_->Send("h\r");
-  ExpectEnd(255, "");
+    if ((session_->ModeNow().c_lflag & ICANON) == 0) session_->Send("h\r");
+  ASSERT_EQ(session_->WaitForExit(), 255);
+  ExpectModeRestored();
+  std::string shown = session_->Output();
+  while (shown.starts_with("h\r\n")) shown.erase(0, 3);
+  EXPECT_EQ(shown, "") << pty::Visible(session_->Output());
   std::string screen = ListTo("out.lst", false) + "E\r\nS : a+b\r\n" + kTableOfAPlusB + "S : \r\n" + Menu("out.lst", false);
   while (screen.size() < c.screenSize) screen += "H\r\n" + expected::HelpScreen() + "\r\n" + Menu("out.lst", false);
   EXPECT_EQ(File("screen"), screen.substr(0, c.screenSize));
