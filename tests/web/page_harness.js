@@ -106,7 +106,7 @@ async function waitForScreen(page, expected, timeoutMs = 10000) {
                                expected);
   } catch (e) {
     const shown = await screenText(page);
-    throw new Error(`the page shows\n${shown}\ninstead of\n${expected}`);
+    throw new Error(`the page shows\n${shown}\ninstead of\n${expected}\n(${e.message})`);
   }
 }
 

@@ -48,7 +48,10 @@ async function runStep(page, step, context) {
     case "send": return page.keyboard.sendCharacter(step.text);
     case "compose": return compose(page, step.name, step.text);
     case "link": return page.goto(context.url + "#e=" + encodeURIComponent(step.text));
-    case "hash": return page.evaluate(line => { location.hash = "e=" + encodeURIComponent(line); }, step.text);
+    // The page reloads for the new hash: what follows waits for the new page.
+    case "hash":
+      return Promise.all([page.waitForNavigation({waitUntil: "load"}),
+                          page.evaluate(line => { location.hash = "e=" + encodeURIComponent(line); }, step.text)]);
     case "screen": return harness.waitForScreen(page, step.text);
     case "exit": {
       const code = Number(step.text);
