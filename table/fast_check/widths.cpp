@@ -1,6 +1,9 @@
 #include "table/fast_check/widths.h"
 
 #include <array>
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 
 namespace fastcheck {
 
@@ -40,7 +43,14 @@ TALIX_WIDTH_RUNS(Bits512On256, "avx2", V512)
 #undef TALIX_TARGET
 
 bool Always() { return true; }
-#if defined(__x86_64__)
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// The C library has asked the processor already, at load time: asking again
+// (__builtin_cpu_supports) costs each start a round of cpuid instructions, each a
+// trap to the hypervisor in a virtual machine. "Active" also means that the
+// system saves the registers.
+bool HasAvx2() { return CPU_FEATURE_ACTIVE(AVX2); }
+bool HasAvx512() { return CPU_FEATURE_ACTIVE(AVX512F); }
+#elif defined(__x86_64__)
 // __builtin_cpu_init in case this runs before the library's own constructors.
 bool HasAvx2() { return __builtin_cpu_init(), __builtin_cpu_supports("avx2"); }
 bool HasAvx512() { return __builtin_cpu_init(), __builtin_cpu_supports("avx512f"); }
