@@ -102,7 +102,7 @@ const screenText = page => page.evaluate(() => talixPage.screenText());
 // with what it shows.
 async function waitForScreen(page, expected, timeoutMs = 10000) {
   try {
-    await page.waitForFunction(want => talixPage.screenText() === want, {polling: "mutation", timeout: timeoutMs},
+    await page.waitForFunction(want => typeof talixPage !== "undefined" && talixPage.screenText() === want, {polling: "mutation", timeout: timeoutMs},
                                expected);
   } catch (e) {
     const shown = await screenText(page);

@@ -41,6 +41,19 @@ async function compose(page, shown, committed) {
   }
 }
 
+// A new #e= hash reloads the page. Puppeteer's navigation events count the
+// hash change itself as a navigation, so the new page is told apart by its
+// navigation type; while the old one is torn down, evaluating fails.
+async function openHash(page, line) {
+  await page.evaluate(text => { location.hash = "e=" + encodeURIComponent(text); }, line);
+  const isNewPage = () => performance.getEntriesByType("navigation")[0]?.type === "reload" &&
+                          typeof talixPage !== "undefined";
+  for (const deadline = Date.now() + 10000; !(await page.evaluate(isNewPage).catch(() => false));) {
+    if (Date.now() > deadline) throw new Error("the page did not reload for its new hash");
+    await new Promise(wake => setTimeout(wake, 20));
+  }
+}
+
 async function runStep(page, step, context) {
   switch (step.kind) {
     case "keys": context.keys += step.text; return harness.typeKeys(page, step.text);
@@ -48,10 +61,7 @@ async function runStep(page, step, context) {
     case "send": return page.keyboard.sendCharacter(step.text);
     case "compose": return compose(page, step.name, step.text);
     case "link": return page.goto(context.url + "#e=" + encodeURIComponent(step.text));
-    // The page reloads for the new hash: what follows waits for the new page.
-    case "hash":
-      return Promise.all([page.waitForNavigation({waitUntil: "load"}),
-                          page.evaluate(line => { location.hash = "e=" + encodeURIComponent(line); }, step.text)]);
+    case "hash": return openHash(page, step.text);
     case "screen": return harness.waitForScreen(page, step.text);
     case "exit": {
       const code = Number(step.text);

@@ -238,9 +238,16 @@ TEST_F(TalixWindow, SizesInWholeCellsAndCentresTheScreen) {
   XResizeWindow(display, window_, hints.min_width + 10 * hints.width_inc, hints.min_height + 6 * hints.height_inc);
   XSync(display, False);
   const std::pair<int, int> centred = {origin.first + 5 * hints.width_inc, origin.second + 3 * hints.height_inc};
-  EXPECT_TRUE(WaitUntil([&] { return TextOrigin(display, window_) == centred; }))
-      << "text at " << TextOrigin(display, window_).first << ", " << TextOrigin(display, window_).second
-      << "; at 80 x 25 cells it was at " << origin.first << ", " << origin.second;
+  std::vector<std::pair<int, int>> seen;
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::pair<int, int> now = TextOrigin(display, window_);
+    if (seen.empty() || seen.back() != now) seen.push_back(now);
+    return now == centred;
+  })) << "text seen at " << testing::PrintToString(seen) << " where "
+      << testing::PrintToString(centred) << " was wanted; at 80 x 25 cells it was at "
+      << testing::PrintToString(origin) << "; the window is "
+      << testing::PrintToString(server_.Size(window_)) << " for cells of " << hints.width_inc << " x "
+      << hints.height_inc;
   EXPECT_EQ(CopyView(ScreenOf(MainMenu)), ScreenOf(MainMenu));
   Type({Text("x")});
   EXPECT_EQ(ExitCode(), 0);
