@@ -25,38 +25,69 @@ std::string Shell(const std::string& command) {
   return run.out;
 }
 
-TEST(MinimalForms, FollowTheExpressionLineInTheTextFormat) {
-  const cli::Run run = Talix({"--minimal", "-e", "a'b+ab'+ab", "-e", "A'B+B'C+AC'", "-e", "aa'", "-e", "a+*b",
-                              "-e", "(a+b)(c+d)"});
-  EXPECT_EQ(run.out,
-            "S : a'b+ab'+ab\n"
-            "sum of products: a+b\n"
-            "product of sums: a+b\n"
-            "S : a'b+b'c+ac'\n"
-            "sum of products: a'b+ac'+b'c (1 of 2 minimal)\n"
-            "product of sums: (a+b+c)(a'+b'+c')\n"
-            "S : aa'\n"
-            "sum of products: 0\n"
-            "product of sums: 0\n"
-            "S : a+*b\n"
-            "      ^\n"
-            "syntax error           \n"
-            "S : (a+b)(c+d)\n"
-            "sum of products: ac+ad+bc+bd\n"
-            "product of sums: (a+b)(c+d)\n");
+// The text format: each line as typed, then its forms, after any answer.
+struct TextCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string out;
+  int status;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class TextForms : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextForms, AreWrittenAsExpected) {
+  const TextCase& c = GetParam();
+  const cli::Run run = Talix(c.args);
+  EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, c.status);
 }
 
-TEST(MinimalForms, AllMinimalListsEveryTie) {
-  const cli::Run run = Talix({"--all-minimal", "-e", "a'b+b'c+ac'"});
-  EXPECT_EQ(run.out,
-            "S : a'b+b'c+ac'\n"
-            "sum of products: a'b+ac'+b'c (1 of 2 minimal)\n"
-            "sum of products: a'c+ab'+bc' (2 of 2 minimal)\n"
-            "product of sums: (a+b+c)(a'+b'+c')\n");
-  EXPECT_EQ(run.status, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    MinimalForms, TextForms,
+    testing::Values(
+        TextCase{"FollowTheExpressionLine",
+                 {"--minimal", "-e", "a'b+ab'+ab", "-e", "A'B+B'C+AC'", "-e", "aa'", "-e", "a+*b", "-e", "(a+b)(c+d)"},
+                 "S : a'b+ab'+ab\n"
+                 "sum of products: a+b\n"
+                 "product of sums: a+b\n"
+                 "S : a'b+b'c+ac'\n"
+                 "sum of products: a'b+ac'+b'c (1 of 2 minimal)\n"
+                 "product of sums: (a+b+c)(a'+b'+c')\n"
+                 "S : aa'\n"
+                 "sum of products: 0\n"
+                 "product of sums: 0\n"
+                 "S : a+*b\n"
+                 "      ^\n"
+                 "syntax error           \n"
+                 "S : (a+b)(c+d)\n"
+                 "sum of products: ac+ad+bc+bd\n"
+                 "product of sums: (a+b)(c+d)\n",
+                 2},
+        TextCase{"AllMinimalListsEveryTie",
+                 {"--all-minimal", "-e", "a'b+b'c+ac'"},
+                 "S : a'b+b'c+ac'\n"
+                 "sum of products: a'b+ac'+b'c (1 of 2 minimal)\n"
+                 "sum of products: a'c+ab'+bc' (2 of 2 minimal)\n"
+                 "product of sums: (a+b+c)(a'+b'+c')\n",
+                 0},
+        // Every pair of letters in a cycle: its minimal covers are too many
+        // to search through in time.
+        TextCase{"TheFallbackSaysItIsNotProvenMinimal",
+                 {"--minimal", "-e", "a'b+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l+l'a"},
+                 "S : a'b+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l+l'a\n"
+                 "sum of products: a'b+al'+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l (not proven minimal)\n"
+                 "product of sums: (a+b+c+d+e+f+g+h+i+j+k+l)(a'+b'+c'+d'+e'+f'+g'+h'+i'+j'+k'+l')\n",
+                 0},
+        TextCase{"FormsTooLargeAreNotWritten",
+                 {"--minimal", "-e", "a@b@c@d@e@f@g@h@i@j@k@l@m@n"},
+                 "S : a@b@c@d@e@f@g@h@i@j@k@l@m@n\n"
+                 "sum of products: (not written: too large)\n"
+                 "product of sums: (not written: too large)\n",
+                 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The forms of these lines, each compared with its line by talix: the
 // assertion LINE=FORM? is true.
@@ -89,26 +120,6 @@ TEST(MinimalForms, EveryFormIsTypedBackAndEqual) {
     ++compared;
   }
   EXPECT_GT(compared, 10);
-}
-
-TEST(MinimalForms, TheFallbackSaysItIsNotProvenMinimal) {
-  // Every pair of letters in a cycle: its minimal covers are too many to
-  // search through in time.
-  const cli::Run run = Talix({"--minimal", "-e", "a'b+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l+l'a"});
-  EXPECT_EQ(run.out,
-            "S : a'b+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l+l'a\n"
-            "sum of products: a'b+al'+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l (not proven minimal)\n"
-            "product of sums: (a+b+c+d+e+f+g+h+i+j+k+l)(a'+b'+c'+d'+e'+f'+g'+h'+i'+j'+k'+l')\n");
-  EXPECT_EQ(run.status, 0);
-}
-
-TEST(MinimalForms, FormsTooLargeAreNotWritten) {
-  const cli::Run run = Talix({"--minimal", "-e", "a@b@c@d@e@f@g@h@i@j@k@l@m@n"});
-  EXPECT_EQ(run.out,
-            "S : a@b@c@d@e@f@g@h@i@j@k@l@m@n\n"
-            "sum of products: (not written: too large)\n"
-            "product of sums: (not written: too large)\n");
-  EXPECT_EQ(run.status, 0);
 }
 
 TEST(MinimalForms, DontCaresAreFreeForTheFormsAndDashesInTables) {
