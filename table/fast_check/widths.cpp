@@ -2,6 +2,7 @@
 
 #include <array>
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#define TALIX_LIBC_CPU_FEATURES 1
 #include <sys/platform/x86.h>
 #endif
 
@@ -43,7 +44,7 @@ TALIX_WIDTH_RUNS(Bits512On256, "avx2", V512)
 #undef TALIX_TARGET
 
 bool Always() { return true; }
-#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#if defined(TALIX_LIBC_CPU_FEATURES)
 // The C library has asked the processor already, at load time: asking again
 // (__builtin_cpu_supports) costs each start a round of cpuid instructions, each a
 // trap to the hypervisor in a virtual machine. "Active" also means that the
