@@ -845,9 +845,12 @@ TEST_P(HangingPrinter, NeverWedgesTheRun) {
   } else {
     Type("ea+b\r", kTableOfAPlusB + "S : ");
     Type(std::string("\r") + c.close, ClosingEcho(c.close));
-    // The notice comes a second into the wait for lp, which goes on.
-    if (!c.report) Type("", kSpoolerNotice);
-    ASSERT_FALSE(session_->HasEnded()) << "ended before its way out";
+    // The notice comes a second into the wait for lp, which goes on. A
+    // stopped lp ends the run by itself, as soon as it is seen.
+    if (!c.report) {
+      Type("", kSpoolerNotice);
+      ASSERT_FALSE(session_->HasEnded()) << "ended before its way out";
+    }
   }
   Leave(c.way, c.signal);
   const int code = session_->WaitForExit(kEndBound);
