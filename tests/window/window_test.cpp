@@ -196,9 +196,11 @@ TEST_F(TalixWindow, IsTitledWithItsPathAndClosesAtTheExitKey) {
   EXPECT_EQ(ReadFile(Errors()), "");
 }
 
-// The left edge and top of what the window's left half shows that is not
-// black: where its text begins. (-1, -1) when nothing is drawn there.
-std::pair<int, int> TextOrigin(::Display* display, Window window) {
+// The top left of the selection's highlight in the window's left half: the
+// first cell of a view copied whole. Glyphs are grey, the highlight is
+// blue; text drawn over it is still bluer than it is red. (-1, -1) while
+// no highlight is drawn: the window paints it a moment after the drag.
+std::pair<int, int> HighlightOrigin(::Display* display, Window window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return {-1, -1};
   XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
@@ -206,7 +208,9 @@ std::pair<int, int> TextOrigin(::Display* display, Window window) {
   int left = -1, top = -1;
   for (int y = 0; y < attributes.height; ++y) {
     for (int x = 0; x < attributes.width / 2; ++x) {
-      if ((XGetPixel(image, x, y) & 0xFFFFFF) == 0) continue;
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const int red = (pixel >> 16) & 0xFF, blue = pixel & 0xFF;
+      if (blue < red + 64) continue;
       left = left < 0 ? x : std::min(left, x);
       if (top < 0) top = y;
     }
@@ -232,7 +236,9 @@ TEST_F(TalixWindow, SizesInWholeCellsAndCentresTheScreen) {
   EXPECT_EQ(hints.min_height, hints.base_height + 25 * hints.height_inc);
   EXPECT_EQ(server_.Size(window_), std::make_pair(hints.min_width, hints.min_height));
 
-  const std::pair<int, int> origin = TextOrigin(display, window_);
+  std::pair<int, int> origin;
+  ASSERT_TRUE(WaitUntil([&] { return (origin = HighlightOrigin(display, window_)).first >= 0; }))
+      << "the copied view is not highlighted";
   EXPECT_GT(origin.first, 0);
   EXPECT_GT(origin.second, 0);
   XResizeWindow(display, window_, hints.min_width + 10 * hints.width_inc, hints.min_height + 6 * hints.height_inc);
@@ -240,10 +246,10 @@ TEST_F(TalixWindow, SizesInWholeCellsAndCentresTheScreen) {
   const std::pair<int, int> centred = {origin.first + 5 * hints.width_inc, origin.second + 3 * hints.height_inc};
   std::vector<std::pair<int, int>> seen;
   EXPECT_TRUE(WaitUntil([&] {
-    const std::pair<int, int> now = TextOrigin(display, window_);
+    const std::pair<int, int> now = HighlightOrigin(display, window_);
     if (seen.empty() || seen.back() != now) seen.push_back(now);
     return now == centred;
-  })) << "text seen at " << testing::PrintToString(seen) << " where "
+  })) << "first cell seen at " << testing::PrintToString(seen) << " where "
       << testing::PrintToString(centred) << " was wanted; at 80 x 25 cells it was at "
       << testing::PrintToString(origin) << "; the window is "
       << testing::PrintToString(server_.Size(window_)) << " for cells of " << hints.width_inc << " x "
