@@ -102,19 +102,27 @@ class TalixWindow : public testing::Test {
     }
   }
 
-  // Drags over the whole view and reads the clipboard until `done` holds
-  // for it (the window takes the clipboard a moment after the drag).
-  template <typename Condition>
-  std::string CopyViewUntil(Condition done) {
+  // Drags over the whole view and returns what the window puts on the
+  // clipboard for it. The clipboard is let go of first, so that an older
+  // copy is never taken for this one.
+  std::string CopyViewOnce() {
     auto [width, height] = server_.Size(window_);
     std::string id = std::to_string(window_);
-    std::string copied;
+    server_.ClearClipboard();
     XdoTool(server_, {"mousemove", "--window", id, "6", "6", "mousedown", "1", "mousemove", "--window", id,
                       std::to_string(width - 30), std::to_string(height - 6), "mouseup", "1"});
-    WaitUntil([&] {
-      copied = server_.Clipboard().value_or("(nothing on the clipboard)");
-      return done(copied);
-    }, 3s);
+    std::optional<std::string> copied;
+    WaitUntil([&] { return (copied = server_.Clipboard()).has_value(); }, 3s);
+    return copied.value_or("(nothing on the clipboard)");
+  }
+
+  // Copies the view again and again until `done` holds for the copy: the
+  // window draws what the program wrote a moment later, and a drag in that
+  // moment copies the screen half drawn.
+  template <typename Condition>
+  std::string CopyViewUntil(Condition done) {
+    std::string copied;
+    WaitUntil([&] { return done(copied = CopyViewOnce()); });
     return copied;
   }
 
@@ -125,19 +133,6 @@ class TalixWindow : public testing::Test {
   // Copies the view once its last line that is not empty ends `tail`.
   std::string CopyViewEndingWith(const std::string& tail) {
     return CopyViewUntil([&](const std::string& copied) { return EndsWith(copied, tail); });
-  }
-
-  // Copies the view again and again until it ends `tail`: for what the
-  // program shows by itself, while it waits. Each copy is awaited until
-  // the clipboard changes.
-  std::string CopyViewOnceItEndsWith(const std::string& tail) {
-    std::string copied;
-    WaitUntil([&] {
-      const std::string before = server_.Clipboard().value_or("(nothing on the clipboard)");
-      copied = CopyViewUntil([&](const std::string& now) { return now != before || EndsWith(now, tail); });
-      return EndsWith(copied, tail);
-    });
-    return copied;
   }
 
   static bool EndsWith(const std::string& view, const std::string& tail) {
@@ -505,7 +500,7 @@ TEST_P(TalixWindowWaitingForPrinter, StaysAliveAndEndsAtACloseOrSignal) {
   Launch(NeverEndingPrinter());
   Type({Text("l"), Text("p"), Text("e"), Text("a"), Enter, Enter, Text("x")});
   const std::string waiting = MainMenu[1] + " X\nTALIX waits for the print spooler; Ctrl-\\ leaves.";
-  EXPECT_EQ(CopyViewOnceItEndsWith(waiting), ScreenOf({"TALIX v" TALIX_VERSION "  Listing : printer", MainMenu[1] + " X",
+  EXPECT_EQ(CopyViewEndingWith(waiting), ScreenOf({"TALIX v" TALIX_VERSION "  Listing : printer", MainMenu[1] + " X",
                                                    "TALIX waits for the print spooler; Ctrl-\\ leaves."}));
   EXPECT_EQ(ExitCode(0ms), std::nullopt) << "ended without waiting for lp";
   switch (GetParam()) {

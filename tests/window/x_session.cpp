@@ -245,6 +245,11 @@ std::optional<std::string> XServer::Clipboard() const {
   return text;
 }
 
+void XServer::ClearClipboard() const {
+  XSetSelectionOwner(display_, Intern(display_, "CLIPBOARD"), None, CurrentTime);
+  XSync(display_, False);
+}
+
 int XServer::BellsRung() {
   if (xkbEvent_ < 0) {
     int major = XkbMajorVersion, minor = XkbMinorVersion, opcode, error;

@@ -69,6 +69,8 @@ class XServer {
   int BellsRung();
   // The text on the clipboard, as UTF-8; nothing if no one holds it.
   std::optional<std::string> Clipboard() const;
+  // Leaves the clipboard with no owner, as if nothing had been copied.
+  void ClearClipboard() const;
   // Gives each keysym a keycode of its own, one that had none, so that
   // xdotool types it without remapping the keyboard for the moment of the
   // key: under load the program may read such a key after the map is back.
