@@ -182,7 +182,7 @@ std::string JsonExpression(const Document& d, std::size_t c) {
   std::string object = "{\"text\":" + JsonString(column.Text) + ",\"column\":" + std::to_string(c) +
                        ",\"verdict\":" + JsonVerdict(v);
   if (v == Verdict::False)
-    object += ",\"counterexample\":" + JsonAssignment(d.Table.Letters, FirstFalseThatMatters(d.Table.Columns[c].Line, d.DontCare));
+    object += ",\"counterexample\":" + JsonAssignment(d.Table.Letters, FirstFalseThatMatters(column.Line, d.DontCare));
   return object + "}";
 }
 

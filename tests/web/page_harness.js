@@ -102,8 +102,8 @@ const screenText = page => page.evaluate(() => talixPage.screenText());
 // with what it shows.
 async function waitForScreen(page, expected, timeoutMs = 10000) {
   try {
-    await page.waitForFunction(want => typeof talixPage !== "undefined" && talixPage.screenText() === want, {polling: "mutation", timeout: timeoutMs},
-                               expected);
+    const shows = want => typeof talixPage !== "undefined" && talixPage.screenText() === want;
+    await page.waitForFunction(shows, {polling: "mutation", timeout: timeoutMs}, expected);
   } catch (e) {
     const shown = await screenText(page);
     throw new Error(`the page shows\n${shown}\ninstead of\n${expected}\n(${e.message})`);
