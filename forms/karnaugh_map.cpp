@@ -123,8 +123,8 @@ std::vector<Group> GroupsOf(const KarnaughMap& map, const std::vector<Cube>& pro
   return groups;
 }
 
-std::string ProductText(const Cube& product, std::string_view letters) {
-  return FormText({product}, FormKind::SumOfProducts, letters);
+std::string GroupText(const Cube& cube, FormKind kind, std::string_view letters) {
+  return FormText({cube}, kind, letters);
 }
 
 }  // namespace forms

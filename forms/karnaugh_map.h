@@ -1,6 +1,8 @@
 #pragma once
-// The Karnaugh map of a function of 1 to 6 variables, and where the products
-// of a sum of products stand on it.
+// The Karnaugh map of a function of 1 to 6 variables, and where the groups of
+// a minimal form stand on it: the products of a sum of products on its 1s,
+// the complement's cubes of a product of sums (each the negation of one of
+// its sums) on its 0s.
 //
 // A map has its rows and columns in Gray order (0 1, or 00 01 11 10), so
 // that cells side by side, and the cells at the two ends of a row or column,
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "forms/cube.h"
+#include "forms/minimal.h"
 
 namespace forms {
 
@@ -73,7 +76,7 @@ struct Piece {
   friend bool operator==(const Piece&, const Piece&) = default;
 };
 
-// The cells of one product: as minterms, rising, and as the rectangles an
+// The cells of one cube: as minterms, rising, and as the rectangles an
 // outline is drawn round, at most two a map along each axis.
 struct Group {
   Cube Product;
@@ -85,7 +88,8 @@ struct Group {
 Group GroupOf(const KarnaughMap& map, const Cube& product);
 std::vector<Group> GroupsOf(const KarnaughMap& map, const std::vector<Cube>& products);
 
-// A group's product as the minimal forms write it: a'bc, 1 for the empty one.
-std::string ProductText(const Cube& product, std::string_view letters);
+// A group as the minimal forms write it: the product a'bc (1 for the empty
+// cube) of a sum of products, the sum a+b'+c' of a product of sums.
+std::string GroupText(const Cube& cube, FormKind kind, std::string_view letters);
 
 }  // namespace forms

@@ -80,8 +80,8 @@ std::string TextMaps(const TruthFunction& f, const KarnaughMap& map) {
 }
 
 // "a'b  cells 4-7", wrapped at the text's width under the first cell.
-std::string TextLegendEntry(const Group& group, std::string_view letters, std::size_t productWidth) {
-  std::string line = PadRight(ProductText(group.Product, letters), productWidth) + "  cells";
+std::string TextLegendEntry(const Group& group, std::string_view groupName, std::size_t nameWidth) {
+  std::string line = PadRight(groupName, nameWidth) + "  cells";
   const std::size_t indent = line.size() + 1;
   std::string text;
   for (const std::string& name : CellNames(group.Minterms)) {
@@ -94,11 +94,11 @@ std::string TextLegendEntry(const Group& group, std::string_view letters, std::s
   return text + line + "\n";
 }
 
-std::string TextLegend(const std::vector<Group>& groups, std::string_view letters) {
+std::string TextLegend(const std::vector<Group>& groups, FormKind kind, std::string_view letters) {
   std::size_t width = 0;
-  for (const Group& group : groups) width = std::max(width, ProductText(group.Product, letters).size());
+  for (const Group& group : groups) width = std::max(width, GroupText(group.Product, kind, letters).size());
   std::string text;
-  for (const Group& group : groups) text += TextLegendEntry(group, letters, width);
+  for (const Group& group : groups) text += TextLegendEntry(group, GroupText(group.Product, kind, letters), width);
   return text;
 }
 
@@ -137,29 +137,29 @@ std::string MarkdownRows(const TruthFunction& f, const KarnaughMap& map) {
   return text;
 }
 
-// Products as code, so that no reader makes curly quotes of their primes.
-std::string MarkdownLegend(const std::vector<Group>& groups, std::string_view letters) {
+// Groups as code, so that no reader makes curly quotes of their primes.
+std::string MarkdownLegend(const std::vector<Group>& groups, FormKind kind, std::string_view letters) {
   std::string text;
   for (const Group& group : groups) {
     std::string names;
     for (const std::string& name : CellNames(group.Minterms)) names += (names.empty() ? "" : ", ") + name;
-    text += "- `" + ProductText(group.Product, letters) + "`: cells " + names + "\n";
+    text += "- `" + GroupText(group.Product, kind, letters) + "`: cells " + names + "\n";
   }
   return text;
 }
 
 }  // namespace
 
-std::string MapText(const TruthFunction& f, const std::vector<Cube>& sum) {
+std::string MapText(const TruthFunction& f, const std::vector<Cube>& cubes, FormKind kind) {
   const KarnaughMap map = MapOf(f.Count);
-  return TextMaps(f, map) + TextLegend(GroupsOf(map, sum), f.Letters);
+  return TextMaps(f, map) + TextLegend(GroupsOf(map, cubes), kind, f.Letters);
 }
 
-std::string MapMarkdown(const TruthFunction& f, const std::vector<Cube>& sum) {
+std::string MapMarkdown(const TruthFunction& f, const std::vector<Cube>& cubes, FormKind kind) {
   const KarnaughMap map = MapOf(f.Count);
   const std::string table = MarkdownHead(f, map) + MarkdownRows(f, map);
-  if (sum.empty()) return table;
-  return table + "\n" + MarkdownLegend(GroupsOf(map, sum), f.Letters);
+  if (cubes.empty()) return table;
+  return table + "\n" + MarkdownLegend(GroupsOf(map, cubes), kind, f.Letters);
 }
 
 }  // namespace forms

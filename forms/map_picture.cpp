@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace forms {
 
@@ -17,6 +18,10 @@ constexpr double LegendLine = 0.55;
 constexpr double LegendColumn = 3.6;
 constexpr double SwatchWidth = 0.6;
 constexpr double CharWidth = 0.23;  // of a legend's letter, roughly, to size the picture
+
+constexpr Rgb Palette[] = {{230, 25, 75}, {60, 180, 75}, {0, 90, 200},  {245, 130, 48}, {145, 30, 180},
+                           {0, 170, 190}, {220, 40, 200}, {154, 99, 36}, {128, 128, 0},  {0, 0, 117}};
+constexpr int Known = int(std::size(Palette));
 
 double Top(const KarnaughMap& map) { return Margin + (map.Maps() > 1 ? CaptionHeight : 0) + HeaderHeight; }
 
@@ -89,40 +94,39 @@ Box ShapeOf(const KarnaughMap& map, const Piece& piece, double inset) {
 void AddGroups(MapPicture& picture, const KarnaughMap& map, const std::vector<Group>& groups) {
   for (int g = 0; g < int(groups.size()); ++g)
     for (const Piece& piece : groups[std::size_t(g)].Pieces)
-      picture.Outlines.push_back({ShapeOf(map, piece, InsetOf(g)), piece.Map, g});
+      picture.Outlines.push_back({ShapeOf(map, piece, InsetOf(g)), piece.Map, g, GroupLine(g)});
 }
 
-std::size_t WidestProduct(const std::vector<Cube>& sum, std::string_view letters) {
+// The groups' names in the legend.
+std::vector<std::string> GroupTexts(const std::vector<Cube>& cubes, FormKind kind, std::string_view letters) {
+  std::vector<std::string> texts;
+  for (const Cube& cube : cubes) texts.push_back(GroupText(cube, kind, letters));
+  return texts;
+}
+
+double LegendColumnWidth(const std::vector<std::string>& names) {
   std::size_t widest = 0;
-  for (const Cube& product : sum) widest = std::max(widest, ProductText(product, letters).size());
-  return widest;
+  for (const std::string& name : names) widest = std::max(widest, name.size());
+  return std::max(LegendColumn, SwatchWidth + 0.5 + CharWidth * double(widest));
 }
 
-double LegendColumnWidth(const std::vector<Cube>& sum, std::string_view letters) {
-  return std::max(LegendColumn, SwatchWidth + 0.5 + CharWidth * double(WidestProduct(sum, letters)));
-}
-
-// Each product beside a sample of its outline, in as many columns as fit.
-void AddLegend(MapPicture& picture, const KarnaughMap& map, const std::vector<Cube>& sum, std::string_view letters) {
-  const double column = LegendColumnWidth(sum, letters);
+// Each group's name beside a sample of its outline, in as many columns as fit.
+void AddLegend(MapPicture& picture, const KarnaughMap& map, const std::vector<std::string>& names) {
+  const double column = LegendColumnWidth(names);
   const int perLine = std::max(1, int((picture.Width - 2 * Margin + 0.01) / column));
   const double top = Top(map) + map.Rows() + LegendGap;
-  for (int g = 0; g < int(sum.size()); ++g) {
+  for (int g = 0; g < int(names.size()); ++g) {
     const double x = Margin + (g % perLine) * column, y = top + (g / perLine + 0.5) * LegendLine;
-    picture.Outlines.push_back({{x, y - 0.18, SwatchWidth, 0.36}, -1, g});
-    picture.Texts.push_back({x + SwatchWidth + 0.2, y, ProductText(sum[std::size_t(g)], letters), TextKind::Formula,
-                             Anchor::Start});
+    picture.Outlines.push_back({{x, y - 0.18, SwatchWidth, 0.36}, -1, g, GroupLine(g)});
+    picture.Texts.push_back({x + SwatchWidth + 0.2, y, names[std::size_t(g)], TextKind::Formula, Anchor::Start});
   }
-  const int lines = (int(sum.size()) + perLine - 1) / perLine;
+  const int lines = (int(names.size()) + perLine - 1) / perLine;
   picture.Height = top + lines * LegendLine + Margin;
 }
 
 }  // namespace
 
 Rgb GroupColour(int i) {
-  constexpr Rgb Palette[] = {{230, 25, 75},  {60, 180, 75},  {0, 90, 200},   {245, 130, 48}, {145, 30, 180},
-                             {0, 170, 190},  {220, 40, 200}, {154, 99, 36},  {128, 128, 0},  {0, 0, 117}};
-  constexpr int Known = int(std::size(Palette));
   if (i < Known) return Palette[i];
   // HSL with saturation 0.8 and lightness 0.42, hue a golden angle further
   // each time. (In integer thousandths of a degree: the program needs no
@@ -143,19 +147,21 @@ Rgb GroupColour(int i) {
   return {byte(r), byte(g), byte(b)};
 }
 
+LineStyle GroupLine(int i) { return i < Known ? LineStyle::Solid : LineStyle::Dashed; }
+
 Box CellBox(const KarnaughMap& map, const Cell& cell) {
   const Box frame = FrameOf(map, cell.Map);
   return {frame.X + cell.Column, frame.Y + cell.Row, 1, 1};
 }
 
-MapPicture DrawMap(const TruthFunction& f, const std::vector<Cube>& sum) {
+MapPicture DrawMap(const TruthFunction& f, const std::vector<Cube>& cubes, FormKind kind) {
   const KarnaughMap map = MapOf(f.Count);
+  const std::vector<std::string> names = GroupTexts(cubes, kind, f.Letters);
   MapPicture picture;
-  picture.Width = std::max(FrameOf(map, map.Maps() - 1).Right() + Margin,
-                           2 * Margin + LegendColumnWidth(sum, f.Letters));
+  picture.Width = std::max(FrameOf(map, map.Maps() - 1).Right() + Margin, 2 * Margin + LegendColumnWidth(names));
   for (int k = 0; k < map.Maps(); ++k) AddMap(picture, f, map, k);
-  AddGroups(picture, map, GroupsOf(map, sum));
-  AddLegend(picture, map, sum, f.Letters);
+  AddGroups(picture, map, GroupsOf(map, cubes));
+  AddLegend(picture, map, names);
   return picture;
 }
 

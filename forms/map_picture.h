@@ -46,6 +46,15 @@ struct Rgb {
 // The colour of group i: ten that tell apart well, then hues a golden angle apart.
 Rgb GroupColour(int i);
 
+enum class LineStyle : std::uint8_t { Solid, Dashed };
+
+// The line of group i: solid for the ten colours of the palette, dashed past
+// them, so that a hue that comes near one of the ten is still told apart.
+LineStyle GroupLine(int i);
+
+// A dash and the gap after it, in cells.
+constexpr double DashLength = 0.2, DashGap = 0.12;
+
 // A group's rounded outline round Shape, of which only what lies inside
 // MapFrames[Map] is drawn: a side that runs on across a map's edge lies
 // outside it. Map -1: drawn whole (the legend's samples).
@@ -53,6 +62,7 @@ struct Outline {
   Box Shape;
   int Map = -1;
   int Group = 0;
+  LineStyle Line = LineStyle::Solid;  // GroupLine(Group)
 };
 
 struct MapPicture {
@@ -66,9 +76,12 @@ struct MapPicture {
 constexpr double OutlineWidth = 0.08;  // of a group's line, in cells
 constexpr double CornerRadius = 0.22;
 
-// The map of f with the groups of `sum` drawn and named in a legend under it.
+// The map of f with the groups of `cubes` drawn and named in a legend under
+// it: a sum of products' products, or for a product of sums the cubes of the
+// complement, each named as the sum it negates.
 // REQUIRES: 1 <= f.Count <= MaxMapVariables.
-MapPicture DrawMap(const TruthFunction& f, const std::vector<Cube>& sum);
+MapPicture DrawMap(const TruthFunction& f, const std::vector<Cube>& cubes,
+                   FormKind kind = FormKind::SumOfProducts);
 
 // Where cell (map, row, column) stands in the picture.
 Box CellBox(const KarnaughMap& map, const Cell& cell);

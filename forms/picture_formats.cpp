@@ -2,7 +2,9 @@
 // outlines, in each one's language.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "forms/map_formats.h"
 #include "forms/map_picture.h"
@@ -96,6 +98,7 @@ std::string SvgOutlines(const MapPicture& picture) {
   for (const Outline& o : picture.Outlines) {
     std::string attributes = "rx=\"" + Px(CornerRadius) + "\" fill=\"none\" stroke=\"" +
                              HexColour(GroupColour(o.Group)) + "\" stroke-width=\"" + Px(OutlineWidth) + "\"";
+    if (o.Line == LineStyle::Dashed) attributes += " stroke-dasharray=\"" + Px(DashLength) + " " + Px(DashGap) + "\"";
     if (o.Map >= 0) attributes += " clip-path=\"url(#map" + std::to_string(o.Map) + ")\"";
     text += SvgRect(o.Shape, attributes);
   }
@@ -134,19 +137,44 @@ std::string TikzColours(const MapPicture& picture) {
   return text;
 }
 
-std::string TikzOutline(const MapPicture& picture, const Outline& o) {
-  const std::string draw = "\\draw[group" + std::to_string(o.Group) + ", line width=" +
-                           Number(OutlineWidth * TikzCellCentimetres) + "cm, rounded corners=" +
-                           Number(CornerRadius * TikzCellCentimetres) + "cm] " + TikzRectangle(o.Shape) + ";\n";
+// A length in cells in centimetres, for the options that take no units of x.
+std::string Cm(double cells, double cell) { return Number(cells * cell) + "cm"; }
+
+std::string TikzOutline(const MapPicture& picture, const Outline& o, double cell) {
+  std::string options = "group" + std::to_string(o.Group) + ", line width=" + Cm(OutlineWidth, cell) +
+                        ", rounded corners=" + Cm(CornerRadius, cell);
+  if (o.Line == LineStyle::Dashed) options += ", dash pattern=on " + Cm(DashLength, cell) + " off " + Cm(DashGap, cell);
+  const std::string draw = "\\draw[" + options + "] " + TikzRectangle(o.Shape) + ";\n";
   if (o.Map < 0) return draw;
   return "\\begin{scope}\\clip " + TikzRectangle(picture.MapFrames[std::size_t(o.Map)]) + ";\n" + draw +
          "\\end{scope}\n";
 }
 
+// The cell in centimetres: the largest up to TikzCellCentimetres, in
+// hundredths, at which the picture is at most TikzMaxCentimetres wide.
+double TikzCell(const MapPicture& picture) {
+  return std::min(TikzCellCentimetres, std::floor(100 * TikzMaxCentimetres / picture.Width) / 100);
+}
+
+// The font of a picture's texts, as large beside its cells as \small (9pt)
+// beside cells of TikzCellCentimetres: the nearest size of LaTeX's
+// 10pt classes, so that a legend's texts keep the room measured for them.
+std::string_view TikzFont(double cell) {
+  constexpr struct {
+    std::string_view Command;
+    double Points;
+  } Sizes[] = {{"\\small", 9}, {"\\footnotesize", 8}, {"\\scriptsize", 7}, {"\\tiny", 5}};
+  const double wanted = 9 * cell / TikzCellCentimetres;
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < std::size(Sizes); ++i)
+    if (std::fabs(Sizes[i].Points - wanted) < std::fabs(Sizes[best].Points - wanted)) best = i;
+  return Sizes[best].Command;
+}
+
 }  // namespace
 
-std::string MapSvg(const TruthFunction& f, const std::vector<Cube>& sum) {
-  const MapPicture picture = DrawMap(f, sum);
+std::string MapSvg(const TruthFunction& f, const std::vector<Cube>& cubes, FormKind kind) {
+  const MapPicture picture = DrawMap(f, cubes, kind);
   const std::string width = Px(picture.Width), height = Px(picture.Height);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + width + "\" height=\"" + height +
@@ -156,16 +184,18 @@ std::string MapSvg(const TruthFunction& f, const std::vector<Cube>& sum) {
 }
 
 // y grows downwards, as in the picture; the bounding box is the picture's.
-std::string MapLatex(const TruthFunction& f, const std::vector<Cube>& sum) {
-  const MapPicture picture = DrawMap(f, sum);
-  const std::string unit = Number(TikzCellCentimetres) + "cm";
-  std::string text = "\\begin{tikzpicture}[x=" + unit + ", y=-" + unit + ", font=\\small]\n" + TikzColours(picture) +
+std::string MapLatex(const TruthFunction& f, const std::vector<Cube>& cubes, FormKind kind) {
+  const MapPicture picture = DrawMap(f, cubes, kind);
+  const double cell = TikzCell(picture);
+  const std::string unit = Cm(1, cell);
+  std::string text = "\\begin{tikzpicture}[x=" + unit + ", y=-" + unit + ", font=" + std::string(TikzFont(cell)) +
+                     "]\n" + TikzColours(picture) +
                      "\\path[use as bounding box] " + TikzRectangle({0, 0, picture.Width, picture.Height}) + ";\n";
   for (const Stroke& s : picture.Strokes)
     text += "\\draw[gray!80!black] " + TikzPoint(s.X1, s.Y1) + " -- " + TikzPoint(s.X2, s.Y2) + ";\n";
   for (const Text& t : picture.Texts)
     text += "\\node[" + std::string(TikzAnchor(t.Align)) + "] at " + TikzPoint(t.X, t.Y) + " {" + TikzText(t) + "};\n";
-  for (const Outline& o : picture.Outlines) text += TikzOutline(picture, o);
+  for (const Outline& o : picture.Outlines) text += TikzOutline(picture, o, cell);
   return text + "\\end{tikzpicture}\n";
 }
 

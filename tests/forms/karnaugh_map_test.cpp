@@ -164,10 +164,27 @@ TEST(KarnaughMap, AGroupsPiecesHoldExactlyItsCellsOnce) {
   }
 }
 
-TEST(KarnaughMap, AGroupsProductIsWrittenAsItIsTyped) {
-  EXPECT_EQ(forms::ProductText(CubeOf("-0-1"), "abcd"), "b'd");
-  EXPECT_EQ(forms::ProductText(CubeOf("10"), "pq"), "pq'");
-  EXPECT_EQ(forms::ProductText(CubeOf("---"), "abc"), "1");
+struct GroupTextCase {
+  const char* cube;
+  forms::FormKind kind;
+  const char* letters;
+  const char* text;
+};
+
+// A product of sums' group is a cube of the complement: its name is the sum
+// that negates it.
+const GroupTextCase GroupTextCases[] = {
+    {"-0-1", forms::FormKind::SumOfProducts, "abcd", "b'd"},
+    {"10", forms::FormKind::SumOfProducts, "pq", "pq'"},
+    {"---", forms::FormKind::SumOfProducts, "abc", "1"},
+    {"-0-1", forms::FormKind::ProductOfSums, "abcd", "b+d'"},
+    {"10", forms::FormKind::ProductOfSums, "pq", "p'+q"},
+    {"1", forms::FormKind::ProductOfSums, "a", "a'"},
+};
+
+TEST(KarnaughMap, AGroupIsNamedAsItsFormWritesIt) {
+  for (const GroupTextCase& c : GroupTextCases)
+    EXPECT_EQ(forms::GroupText(CubeOf(c.cube), c.kind, c.letters), c.text) << c.cube << " " << int(c.kind);
 }
 
 }  // namespace
