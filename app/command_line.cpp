@@ -2,9 +2,12 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/main_menu.h"
 #include "app/one_shot.h"
@@ -31,7 +34,7 @@ constexpr option Options[] = {
     {"rows", required_argument, nullptr, Rows},
     {"steps", no_argument, nullptr, Steps},
     {"format", required_argument, nullptr, Format},
-    {"kmap", no_argument, nullptr, Kmap},
+    {"kmap", optional_argument, nullptr, Kmap},
     {"minimal", no_argument, nullptr, Minimal},
     {"all-minimal", no_argument, nullptr, AllMinimal},
     {"dont-care", required_argument, nullptr, DontCare},
@@ -59,14 +62,17 @@ std::string Usage(const ProgramInfo& program) {
       "                               table, the first false row of a false assertion\n"
       "      --all-rows               the same as --rows=all\n"
       "      --steps                  a column for each sub-expression, inner first\n"
-      "      --kmap                   the Karnaugh map of each expression (1 to 6\n"
-      "                               variables) with the products of a minimal sum\n"
-      "                               marked, in place of its table\n"
+      "      --kmap[=FORM]            the Karnaugh map of each expression (1 to 6\n"
+      "                               variables) in place of its table, with the\n"
+      "                               groups of its minimal sum of products (sop,\n"
+      "                               the default) or product of sums (pos) marked\n"
       "      --minimal                the minimal sum of products and product of\n"
       "                               sums in place of the table or the answer\n"
-      "      --all-minimal            --minimal with every form that ties (up to 100)\n"
+      "      --all-minimal            --minimal with every form that ties (up to 100);\n"
+      "                               with --kmap, a map of each\n"
       "      --dont-care=EXPRESSION   where EXPRESSION is true the value does not\n"
-      "                               matter: \"-\" in tables, free for the forms\n"
+      "                               matter: \"-\" in tables, free for the forms;\n"
+      "                               given again, where any of them is true\n"
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
@@ -90,12 +96,21 @@ int PrintOut(const ProgramInfo& program, const std::string& text) {
 }
 
 // "unknown format 'x' (text, csv, ...)", the names as the option takes them.
-template <std::size_t N>
-std::string Unknown(std::string_view what, const char* given, const std::string_view (&names)[N]) {
+template <class Names>
+std::string Unknown(std::string_view what, const char* given, const Names& names) {
+  const std::size_t n = std::size(names);
   std::string text = "unknown " + std::string(what) + " '" + given + "' (";
-  for (std::size_t i = 0; i < N; ++i) (text += names[i]) += i + 2 < N ? ", " : i + 1 < N ? " or " : ")";
+  for (std::size_t i = 0; i < n; ++i) (text += names[i]) += i + 2 < n ? ", " : i + 1 < n ? " or " : ")";
   return text;
 }
+
+std::vector<std::string_view> FormatNames() {
+  std::vector<std::string_view> names;
+  for (const DocumentFormat& f : Formats) names.push_back(f.Name);
+  return names;
+}
+
+constexpr std::string_view MapFormNames[] = {"sop", "pos"};
 
 // The long option whose value is val and that takes no argument, if any.
 const option* ArgumentlessOption(int val) {
@@ -120,60 +135,96 @@ std::string MissingArgument(char** argv) {
   return std::string("option requires an argument -- '") + char(optopt) + "'";
 }
 
+std::string Upper(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
 // Why the request's format cannot take its output, or "".
 std::string FormatRefusal(const OneShotRequest& request) {
-  if (request.kmap && request.minimal) return "--kmap and --minimal each take the table's place: give one";
-  if (request.kmap && request.format == TableFormat::Csv) return "--kmap draws no CSV (text, markdown, latex or svg)";
-  if (request.kmap && request.format == TableFormat::Json) return "--kmap draws no JSON (text, markdown, latex or svg)";
-  if (request.format != TableFormat::Svg) return "";
-  if (!request.kmap) return "--format=svg draws Karnaugh maps only: give --kmap";
+  const DocumentRequest& d = request.document;
+  const DocumentFormat& format = FormatOf(d.Format);
+  if (d.Map && d.Minimal && !d.AllMinimal) return "--kmap and --minimal each take the table's place: give one";
+  if (d.Map && !CanDraw(d.Format, DrawsMaps))
+    return "--kmap draws no " + Upper(format.Name) + " (" + FormatNamesThatDraw(DrawsMaps) + ")";
+  if (!d.Map && !CanDraw(d.Format, DrawsTables)) return "--format=" + std::string(format.Name) + " draws Karnaugh maps only: give --kmap";
+  if (d.Format != TableFormat::Svg) return "";
   if (request.sources.size() > 1 || request.sources[0].file) return "--format=svg draws one map: give one -e EXPRESSION";
+  if (d.AllMinimal) return "--format=svg draws one map: --all-minimal draws several";
+  return "";
+}
+
+// The map's form: sop or pos.
+bool MapFormNamed(const char* name, std::optional<forms::FormKind>& kind) {
+  const std::string_view given = name ? name : "sop";
+  if (given != "sop" && given != "pos") return false;
+  kind = given == "sop" ? forms::FormKind::SumOfProducts : forms::FormKind::ProductOfSums;
+  return true;
+}
+
+CommandLine Refused(std::string complaint) { return {CommandLine::Asks::Refused, {}, std::move(complaint)}; }
+
+// An option's effect on the request, or why its argument is refused ("").
+std::string TakeOption(int c, OneShotRequest& request, char** argv) {
+  DocumentRequest& d = request.document;
+  switch (c) {
+    case 'e': request.sources.push_back({optarg, false}); break;
+    case 'f': request.sources.push_back({optarg, true}); break;
+    case AllRows: d.Rows = RowChoice::All; break;
+    case Steps: d.Steps = true; break;
+    case Rows:
+      if (!RowChoiceNamed(optarg, d.Rows.emplace())) return Unknown("rows", optarg, RowChoiceNames);
+      break;
+    case Format:
+      if (!FormatNamed(optarg, d.Format)) return Unknown("format", optarg, FormatNames());
+      break;
+    case Kmap:
+      if (!MapFormNamed(optarg, d.Map)) return Unknown("map form", optarg, MapFormNames);
+      break;
+    case Minimal: d.Minimal = true; break;
+    case AllMinimal: d.Minimal = d.AllMinimal = true; break;
+    case DontCare: request.dontCares.push_back(optarg); break;
+    case ':': return MissingArgument(argv);
+    default: return UnknownOption(argv);
+  }
   return "";
 }
 
 }  // namespace
 
-int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
-  OneShotRequest request;
-  request.program = program.name;
+CommandLine ParseCommandLine(const ProgramInfo& program, int argc, char** argv) {
+  CommandLine line{CommandLine::Asks::Interactive, {}, ""};
+  line.request.program = program.name;
   bool oneShotOption = false;  // an option that needs -e or -f
   opterr = 0;                  // the messages are ours, under the program's own name
+  optind = 0;                  // from the start, as often as it is called
   for (int c; (c = getopt_long(argc, argv, ShortOptions, Options, nullptr)) != -1;) {
-    switch (c) {
-      case 'h': return PrintOut(program, Usage(program));
-      case 'V': return PrintOut(program, std::string(program.name) + " " TALIX_VERSION "\n");
-      case 'e': request.sources.push_back({optarg, false}); break;
-      case 'f': request.sources.push_back({optarg, true}); break;
-      case AllRows: request.rows = RowChoice::All, oneShotOption = true; break;
-      case Steps: request.steps = oneShotOption = true; break;
-      case Rows:
-        oneShotOption = true;
-        if (!RowChoiceNamed(optarg, request.rows.emplace()))
-          return Complain(program, Unknown("rows", optarg, RowChoiceNames));
-        break;
-      case Format:
-        oneShotOption = true;
-        if (!FormatNamed(optarg, request.format)) return Complain(program, Unknown("format", optarg, FormatNames));
-        break;
-      case Kmap: request.kmap = oneShotOption = true; break;
-      case Minimal: request.minimal = oneShotOption = true; break;
-      case AllMinimal: request.minimal = request.allMinimal = oneShotOption = true; break;
-      case DontCare:
-        request.hasDontCare = oneShotOption = true;
-        request.dontCare = optarg;
-        break;
-      case ':': return Complain(program, MissingArgument(argv));
-      default: return Complain(program, UnknownOption(argv));
-    }
+    if (c == 'h') return {CommandLine::Asks::Usage, {}, ""};
+    if (c == 'V') return {CommandLine::Asks::Version, {}, ""};
+    if (std::string complaint = TakeOption(c, line.request, argv); !complaint.empty()) return Refused(complaint);
+    oneShotOption = oneShotOption || (c != 'e' && c != 'f');
   }
-  if (optind < argc) return Complain(program, std::string("unexpected argument '") + argv[optind] + "'");
-  if (!request.sources.empty()) {
-    if (const std::string refusal = FormatRefusal(request); !refusal.empty()) return Complain(program, refusal);
-    return RunOneShot(request);
+  if (optind < argc) return Refused(std::string("unexpected argument '") + argv[optind] + "'");
+  if (!line.request.sources.empty()) {
+    if (std::string refusal = FormatRefusal(line.request); !refusal.empty()) return Refused(refusal);
+    line.asks = CommandLine::Asks::OneShot;
+    return line;
   }
   if (oneShotOption)
-    return Complain(program,
-                    "--format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e "
-                    "or -f");
+    return Refused(
+        "--format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e or -f");
+  return line;
+}
+
+int RunCommandLine(const ProgramInfo& program, int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(program, argc, argv);
+  switch (line.asks) {
+    case CommandLine::Asks::Usage: return PrintOut(program, Usage(program));
+    case CommandLine::Asks::Version: return PrintOut(program, std::string(program.name) + " " TALIX_VERSION "\n");
+    case CommandLine::Asks::Refused: return Complain(program, line.complaint);
+    case CommandLine::Asks::OneShot: return RunOneShot(line.request);
+    case CommandLine::Asks::Interactive: break;
+  }
   RunTalix();
 }

@@ -35,6 +35,7 @@ struct Operator {
   // The value for the operands (left, right) = (0,0), (0,1), (1,0), (1,1),
   // as bits 0 to 3; a not takes its operand as the right one.
   std::uint8_t Truth;
+  std::string_view Latex;  // its symbol in the notation of logic, for LaTeX's math mode
 };
 
 constexpr std::uint8_t TruthOf(bool ff, bool ft, bool tf, bool tt) {
@@ -43,14 +44,14 @@ constexpr std::uint8_t TruthOf(bool ff, bool ft, bool tf, bool tt) {
 
 // ORDER OPCODE
 inline constexpr std::array<Operator, 8> Operators{{
-    {OpEqual, "=", OpLevel::Relation, TruthOf(1, 0, 0, 1)},
-    {OpNotEqual, "#", OpLevel::Relation, TruthOf(0, 1, 1, 0)},
-    {OpAtLeast, ">", OpLevel::Relation, TruthOf(1, 0, 1, 1)},
-    {OpAtMost, "<", OpLevel::Relation, TruthOf(1, 1, 0, 1)},
-    {OpOr, "+", OpLevel::Or, TruthOf(0, 1, 1, 1)},
-    {OpXor, "@", OpLevel::Or, TruthOf(0, 1, 1, 0)},
-    {OpAnd, "*.", OpLevel::And, TruthOf(0, 0, 0, 1)},
-    {OpNot, "'`", OpLevel::Not, TruthOf(1, 0, 1, 0)},
+    {OpEqual, "=", OpLevel::Relation, TruthOf(1, 0, 0, 1), "\\leftrightarrow"},
+    {OpNotEqual, "#", OpLevel::Relation, TruthOf(0, 1, 1, 0), "\\not\\leftrightarrow"},
+    {OpAtLeast, ">", OpLevel::Relation, TruthOf(1, 0, 1, 1), "\\leftarrow"},
+    {OpAtMost, "<", OpLevel::Relation, TruthOf(1, 1, 0, 1), "\\rightarrow"},
+    {OpOr, "+", OpLevel::Or, TruthOf(0, 1, 1, 1), "\\lor"},
+    {OpXor, "@", OpLevel::Or, TruthOf(0, 1, 1, 0), "\\oplus"},
+    {OpAnd, "*.", OpLevel::And, TruthOf(0, 0, 0, 1), "\\land"},
+    {OpNot, "'`", OpLevel::Not, TruthOf(1, 0, 1, 0), "\\neg"},
 }};
 
 static_assert([] {

@@ -1,13 +1,12 @@
 #include "forms/form_formats.h"
 
+#include <vector>
+
 #include "forms/form_text.h"
-#include "table/cell_text.h"
 
 namespace forms {
 
 namespace {
-
-constexpr std::string_view LineEnd = "\r\n";
 
 std::string KindName(FormKind kind) {
   switch (kind) {
@@ -43,110 +42,74 @@ std::size_t Shown(const WrittenForm& w, bool all) { return all ? w.Texts.size() 
 
 std::string Lines(const WrittenForm& w, FormKind kind, bool all) {
   const std::string head = KindName(kind) + ": ";
-  if (w.State != FormState::Written) return head + NotWritten(w.State) + std::string(LineEnd);
+  if (w.State != FormState::Written) return head + NotWritten(w.State) + "\n";
   std::string lines;
-  for (std::size_t k = 0; k < Shown(w, all); ++k)
-    lines += head + w.Texts[k] + Remark(w.Form, k) + std::string(LineEnd);
+  for (std::size_t k = 0; k < Shown(w, all); ++k) lines += head + w.Texts[k] + Remark(w.Form, k) + "\n";
   return lines;
 }
 
-// Each format's way with a cell of text: CSV and Markdown as the tables'
-// (table/cell_text.h), LaTeX in the typewriter font.
-std::string LatexText(std::string_view text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '#': escaped += "\\#"; break;
-      // The typewriter font's own straight quote and grave accent.
-      case '`': escaped += "\\char18 "; break;
-      case '\'': escaped += "\\char13 "; break;
-      case '<': escaped += "\\textless{}"; break;
-      case '>': escaped += "\\textgreater{}"; break;
-      default: escaped += c;
-    }
-  }
-  return "\\texttt{" + escaped + "}";
+// ORDER FORMCOLUMN: the columns, their shapes and the cells of a row.
+const std::vector<std::string> ColumnNames = {"expression", "kind", "form", "products", "literals", "proven",
+                                              "tied forms"};
+
+// The widths a table of typical forms needs; the long texts wrap.
+TableShape FormsShape() {
+  return {{{30, Align::Left, true},
+           {15, Align::Left, false},
+           {40, Align::Left, true},
+           {8, Align::Right, false},
+           {8, Align::Right, false},
+           {6, Align::Left, false},
+           {10, Align::Right, false}},
+          0};
 }
 
-std::string Joined(const std::vector<std::string>& cells, TableFormat format) {
-  std::string_view open, between, close;
-  switch (format) {
-    case TableFormat::Text:
-    case TableFormat::Svg:   // draws maps only: refused with the forms on the command line
-    case TableFormat::Json:  // objects of their own: JsonRow
-    case TableFormat::Csv: open = "", between = ",", close = ""; break;
-    case TableFormat::Markdown: open = "| ", between = " | ", close = " |"; break;
-    case TableFormat::Latex: open = "", between = " & ", close = " \\\\"; break;
-  }
-  std::string line(open);
-  for (std::size_t i = 0; i < cells.size(); ++i) line.append(i ? between : "").append(cells[i]);
-  return line.append(close).append(LineEnd);
+// The form's cell: TALIX's text, or the notation of logic where the format
+// writes formulas.
+std::string FormCell(const DocumentFormat& format, const WrittenForm& w, FormKind kind, std::size_t k,
+                     std::string_view letters) {
+  if (w.State != FormState::Written) return format.Text(NotWritten(w.State));
+  if (format.Formulas) return "$" + FormLatex(w.Form.Forms[k], kind, letters) + "$";
+  return format.Expression(w.Texts[k]);
 }
 
-std::string Cell(std::string_view text, TableFormat format) {
-  switch (format) {
-    case TableFormat::Text:
-    case TableFormat::Svg: return std::string(text);
-    case TableFormat::Json: return JsonString(text);
-    case TableFormat::Csv: return CsvField(text);
-    case TableFormat::Markdown: return MarkdownText(text);
-    case TableFormat::Latex: return LatexText(text);
-  }
-  return "";
-}
-
-// The form's cell: TALIX's text, or in latex the notation of logic.
-std::string FormCell(const WrittenForm& w, FormKind kind, std::size_t k, std::string_view letters,
-                     TableFormat format) {
-  if (w.State != FormState::Written) return Cell(NotWritten(w.State), format);
-  if (format == TableFormat::Latex) return "$" + FormLatex(w.Form.Forms[k], kind, letters) + "$";
-  if (format == TableFormat::Markdown) return "`" + w.Texts[k] + "`";
-  return Cell(w.Texts[k], format);
-}
-
-// The k-th form as a JSON object: its products (sums) as lists of literals.
-std::string JsonRow(std::string_view expression, std::string_view letters, const WrittenForm& w, FormKind kind,
-                    std::size_t k) {
+std::vector<std::string> RowCells(const DocumentFormat& format, const FormsOfLine& line, const WrittenForm& w,
+                                  FormKind kind, std::size_t k) {
   const bool written = w.State == FormState::Written;
+  return {format.Expression(line.Expression),
+          format.Text(KindName(kind)),
+          FormCell(format, w, kind, k, line.Letters),
+          written ? std::to_string(w.Form.FormCost.Products) : "",
+          written ? std::to_string(w.Form.FormCost.Literals) : "",
+          w.Form.Proven ? "yes" : "no",
+          format.Text(TieCount(w.Form))};
+}
+
+std::string JsonTerms(const WrittenForm& w, FormKind kind, std::size_t k, std::string_view letters) {
   std::string terms = "[";
-  if (written)
-    for (const std::vector<std::string>& term : FormLiterals(w.Form.Forms[k], kind, letters)) {
-      terms += terms.size() > 1 ? ",[" : "[";
-      for (std::size_t i = 0; i < term.size(); ++i) (terms += i ? "," : "") += JsonString(term[i]);
-      terms += "]";
-    }
-  terms += "]";
-  const std::string count = TieCount(w.Form);
-  return "{\"expression\":" + JsonString(expression) + ",\"kind\":" + JsonString(KindName(kind)) +
-         ",\"form\":" + (written ? JsonString(w.Texts[k]) : "null") + ",\"" +
-         (kind == FormKind::SumOfProducts ? "products" : "sums") + "\":" + (written ? terms : "null") +
-         ",\"literals\":" + (written ? std::to_string(w.Form.FormCost.Literals) : "null") +
-         ",\"proven\":" + (w.Form.Proven ? "true" : "false") + ",\"tied\":" +
-         (count.empty() ? "null" : count.starts_with("at least") ? JsonString(count) : count) + "}";
+  for (const std::vector<std::string>& term : FormLiterals(w.Form.Forms[k], kind, letters)) {
+    terms += terms.size() > 1 ? ",[" : "[";
+    for (std::size_t i = 0; i < term.size(); ++i) (terms += i ? "," : "") += JsonString(term[i]);
+    terms += "]";
+  }
+  return terms + "]";
 }
 
-// `first`: no row is written yet (JSON puts a comma between them).
-std::string Rows(std::string_view expression, std::string_view letters, const WrittenForm& w, FormKind kind,
-                 TableFormat format, bool all, bool& first) {
-  const std::size_t shown = w.State == FormState::Written ? Shown(w, all) : 1;
+// The k-th form as a JSON object: its products (sums) as lists of literals,
+// the ties a number, with "tied_at_least" where it is a lower bound.
+std::string JsonRow(const FormsOfLine& line, const WrittenForm& w, FormKind kind, std::size_t k) {
   const bool written = w.State == FormState::Written;
-  std::string rows;
-  for (std::size_t k = 0; k < shown; ++k)
-    if (format == TableFormat::Json) {
-      rows.append(first ? "" : ",").append(LineEnd).append(JsonRow(expression, letters, w, kind, k));
-      first = false;
-    } else {
-      rows += Joined({Cell(expression, format), KindName(kind), FormCell(w, kind, k, letters, format),
-                    written ? std::to_string(w.Form.FormCost.Products) : "",
-                    written ? std::to_string(w.Form.FormCost.Literals) : "", w.Form.Proven ? "yes" : "no",
-                    TieCount(w.Form)},
-                   format);
-    }
-  return rows;
+  std::string object = "{\"expression\":" + JsonString(line.Expression);
+  if (!line.Verdict.empty()) object += ",\"verdict\":" + JsonString(line.Verdict);
+  object += ",\"kind\":" + JsonString(KindName(kind)) + ",\"form\":" + (written ? JsonString(w.Texts[k]) : "null") +
+            ",\"" + (kind == FormKind::SumOfProducts ? "products" : "sums") +
+            "\":" + (written ? JsonTerms(w, kind, k, line.Letters) : "null") +
+            ",\"literals\":" + (written ? std::to_string(w.Form.FormCost.Literals) : "null") +
+            ",\"proven\":" + (w.Form.Proven ? "true" : "false") +
+            ",\"tied\":" + (w.Form.Proven ? std::to_string(w.Form.Ties) : "null");
+  if (w.Form.Proven && !w.Form.TiesCounted) object += ",\"tied_at_least\":true";
+  return object + "}";
 }
-
-const std::vector<std::string> Columns = {"expression", "kind", "form", "products", "literals", "proven",
-                                          "tied forms"};
 
 }  // namespace
 
@@ -154,30 +117,34 @@ std::string FormLines(const LineForms& forms, bool all) {
   return Lines(forms.Sum, FormKind::SumOfProducts, all) + Lines(forms.Product, FormKind::ProductOfSums, all);
 }
 
-std::string FormsTableHead(TableFormat format) {
-  switch (format) {
-    case TableFormat::Text:
-    case TableFormat::Svg: return "";
-    case TableFormat::Json: return "{\"forms\":[";
-    case TableFormat::Csv: return Joined(Columns, format);
-    case TableFormat::Markdown:
-      return Joined(Columns, format) + Joined(std::vector<std::string>(Columns.size(), "---"), format);
-    case TableFormat::Latex:
-      return "\\begin{tabular}{lllrrll}" + std::string(LineEnd) + Joined(Columns, format) + "\\hline" +
-             std::string(LineEnd);
+std::string FormsTable::Head() const {
+  if (format_.Objects) return "{\"forms\":[";
+  std::vector<std::string> names;
+  for (const std::string& name : ColumnNames) names.push_back(format_.Text(name));
+  const TableShape shape = FormsShape();
+  return format_.Opening(shape) + FramedRow(format_, names) + format_.Rule(shape);
+}
+
+std::string FormsTable::Rows(const FormsOfLine& line, bool all) {
+  std::string rows = any_ ? "" : Head();
+  for (const auto& [w, kind] : {std::pair{&line.Forms.Sum, FormKind::SumOfProducts},
+                                std::pair{&line.Forms.Product, FormKind::ProductOfSums}}) {
+    const std::size_t shown = w->State == FormState::Written ? Shown(*w, all) : 1;
+    for (std::size_t k = 0; k < shown; ++k) {
+      if (format_.Objects) {
+        rows.append(any_ ? "," : "").append("\n").append(JsonRow(line, *w, kind, k));
+      } else {
+        rows += FramedRow(format_, RowCells(format_, line, *w, kind, k));
+      }
+      any_ = true;
+    }
   }
-  return "";
+  return rows;
 }
 
-std::string FormsTableEnd(TableFormat format) {
-  if (format == TableFormat::Json) return "]}" + std::string(LineEnd);
-  return format == TableFormat::Latex ? "\\end{tabular}" + std::string(LineEnd) : "";
-}
-
-std::string FormsTableRows(std::string_view expression, std::string_view letters, const LineForms& forms,
-                           TableFormat format, bool all, bool& first) {
-  const std::string sums = Rows(expression, letters, forms.Sum, FormKind::SumOfProducts, format, all, first);
-  return sums + Rows(expression, letters, forms.Product, FormKind::ProductOfSums, format, all, first);
+std::string FormsTable::End() const {
+  if (!any_) return "";
+  return format_.Objects ? "]}\n" : std::string(format_.Closing);
 }
 
 }  // namespace forms

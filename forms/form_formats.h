@@ -1,13 +1,14 @@
 #pragma once
-// The minimal forms of one-shot use in each format: in the text format the
-// lines that follow an expression's "S : " line; in csv, markdown, latex and
-// json one table for all expressions of a run, a row per form.
+// The minimal forms in each format: in the text format the lines that
+// follow an expression's "S : " line; in the others one table for all
+// expressions of a run, a row per form (in JSON an object each, with its
+// products, or sums, as lists of literals).
 
 #include <string>
 #include <string_view>
 
 #include "forms/line_forms.h"
-#include "table/table_formats.h"
+#include "table/document_format.h"
 
 namespace forms {
 
@@ -16,15 +17,30 @@ namespace forms {
 // heuristic and " (k of N minimal)" where N forms tie.
 std::string FormLines(const LineForms& forms, bool all);
 
-// The head of the forms table, and its end, for the formats but Text (and
-// Svg, which draws maps only).
-std::string FormsTableHead(TableFormat format);
-std::string FormsTableEnd(TableFormat format);
+// What the forms of one expression say of it besides the forms: an
+// assertion's verdict, for the formats that hold it in each row.
+struct FormsOfLine {
+  std::string_view Expression;  // as typed, lower-cased
+  std::string_view Letters;
+  const LineForms& Forms;
+  std::string_view Verdict;  // "true", "false", or "" for a table's expression
+};
 
-// The rows of one expression (as typed, lower-cased) over `letters`; in
-// JSON an object each, with the products (sums) as lists of literals.
-// `first`: no row of the table is written yet; false afterwards.
-std::string FormsTableRows(std::string_view expression, std::string_view letters, const LineForms& forms,
-                           TableFormat format, bool all, bool& first);
+// The forms table, written row by row. REQUIRES: the format draws forms and is not Text.
+class FormsTable {
+ public:
+  explicit FormsTable(TableFormat format) : format_(FormatOf(format)) {}
+
+  // The rows of one expression, after the table's head before the first.
+  std::string Rows(const FormsOfLine& line, bool all);
+  // The table's end; nothing when no row was written.
+  std::string End() const;
+
+ private:
+  std::string Head() const;
+
+  const DocumentFormat& format_;
+  bool any_ = false;
+};
 
 }  // namespace forms

@@ -2,19 +2,23 @@
 
 #include <algorithm>
 
+#include "expr/operators.h"
+
 namespace forms {
 
 namespace {
 
 // How a literal is written, and how its parts are joined.
 struct Notation {
-  std::string_view Not;      // around the letter: before it in LaTeX, after it in TALIX
+  std::string Not;      // around the letter: before it in LaTeX, after it in TALIX
   bool NotBefore;
-  std::string_view And, Or;  // between literals of a product, between products
+  std::string And, Or;  // between literals of a product, between products
 };
 
 constexpr Notation Talix{"'", false, "", "+"};
-constexpr Notation Latex{"\\lnot ", true, " \\land ", " \\lor "};
+// The operator table's symbols; a space ends each command.
+const Notation Latex{std::string(Operators[OpNot].Latex) + " ", true, " " + std::string(Operators[OpAnd].Latex) + " ",
+                     " " + std::string(Operators[OpOr].Latex) + " "};
 
 std::uint32_t BitOf(int variable, int count) { return std::uint32_t{1} << (count - 1 - variable); }
 

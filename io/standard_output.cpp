@@ -2,75 +2,104 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
 
 #include "console/encoding.h"
+#include "io/document_sink.h"
 
 namespace {
 
 constexpr std::size_t BlockSize = 65536;
 
-class StandardOutputText final : public ListingSink {
+// A reader that has gone ends a filter without a word, as SIGPIPE's default
+// would have ended it at the write.
+[[noreturn]] void EndAsSigpipeDoes() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+  std::raise(SIGPIPE);
+  std::_Exit(128 + SIGPIPE);
+}
+
+class StandardOutputText final : public DocumentSink {
  public:
-  IoStatus Write(std::string_view text) override {
+  // SIGPIPE left ignored by the caller stays so: the closed pipe is then a
+  // failed write like any other, as it is for every filter.
+  explicit StandardOutputText(std::string_view program) : program_(program) {
+    struct sigaction inherited {};
+    sigaction(SIGPIPE, nullptr, &inherited);
+    pipeIgnored_ = inherited.sa_handler == SIG_IGN;
+    buffer_.reserve(BlockSize + BlockSize / 4);
+  }
+  ~StandardOutputText() override { Flush(); }
+
+  void Write(std::string_view text) override {
     if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-      Append(console::EncodeForTerminal(text, Utf8()));
+      buffer_ += console::EncodeForTerminal(text, Utf8());
     else
-      Append(text);
-    return buffer_.size() >= BlockSize ? WriteOut() : IoStatus{};
+      buffer_ += text;
+    if (buffer_.size() >= BlockSize) Flush();
   }
 
-  // Everything held goes, a carriage return still waiting for its line
-  // feed included.
-  IoStatus Close() override {
-    if (carriageReturn_) buffer_ += '\r';
-    carriageReturn_ = false;
-    return WriteOut();
-  }
-
-  std::size_t Room() const override { return buffer_.size() < BlockSize ? BlockSize - buffer_.size() : 1; }
-
- private:
-  // Each CR LF becomes LF; a CR at the end waits for what follows it.
-  void Append(std::string_view text) {
-    if (text.empty()) return;
-    if (carriageReturn_ && text.front() != '\n') buffer_ += '\r';
-    carriageReturn_ = false;
-    for (;;) {
-      const void* found = std::memchr(text.data(), '\r', text.size());
-      if (!found) break;
-      const std::size_t cr = std::size_t(static_cast<const char*>(found) - text.data());
-      buffer_.append(text.data(), cr);
-      if (cr + 1 == text.size()) {
-        carriageReturn_ = true;
-        return;
-      }
-      if (text[cr + 1] != '\n') buffer_ += '\r';
-      text.remove_prefix(cr + 1);
-    }
-    buffer_.append(text);
-  }
-
-  IoStatus WriteOut() {
+  // Allocates nothing: it also runs when memory has run out.
+  void Flush() override {
     const IoStatus status = WriteToStandardOutput(buffer_);
     buffer_.clear();
-    return status;
+    if (!status.Failed()) return;
+    if (status.Errno == EPIPE && !pipeIgnored_) EndAsSigpipeDoes();
+    std::fprintf(stderr, "%s: standard output: %s\n", program_.c_str(), std::strerror(status.Errno));
+    std::_Exit(status.Number);
   }
 
+ private:
   // The locale, asked at the first code that needs it.
   bool Utf8() {
     if (!utf8_) utf8_ = console::LocaleIsUtf8();
     return *utf8_;
   }
 
+  std::string program_;
+  bool pipeIgnored_ = false;
   std::optional<bool> utf8_;
   std::string buffer_;
-  bool carriageReturn_ = false;  // a 13 held back: it goes if no 10 follows
 };
+
+// Messages: held until flushed, so that each goes in one write.
+class StandardErrorText final : public DocumentSink {
+ public:
+  ~StandardErrorText() override { Flush(); }
+  void Write(std::string_view text) override { text_ += text; }
+  void Flush() override {
+    const bool wide = std::any_of(text_.begin(), text_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const std::string bytes = wide ? console::EncodeForTerminal(text_, console::LocaleIsUtf8()) : text_;
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+    text_.clear();
+  }
+
+ private:
+  std::string text_;
+};
+
+DocumentSink* keptSink = nullptr;
+std::string keptProgram;
+
+// What was worked goes out; then the run ends with its own status.
+void EndOutOfMemory() {
+  if (keptSink) keptSink->Flush();
+  std::fprintf(stderr, "%s: out of memory\n", keptProgram.c_str());
+  std::_Exit(ErrorNumberOf(ENOMEM));
+}
 
 // Until standard output takes bytes again; false when the wait failed.
 bool WaitForRoom() {
@@ -83,7 +112,17 @@ bool WaitForRoom() {
 
 }  // namespace
 
-std::unique_ptr<ListingSink> StandardOutputSink() { return std::make_unique<StandardOutputText>(); }
+std::unique_ptr<DocumentSink> StandardOutputDocument(std::string_view program) {
+  return std::make_unique<StandardOutputText>(program);
+}
+
+std::unique_ptr<DocumentSink> StandardErrorDocument() { return std::make_unique<StandardErrorText>(); }
+
+void EndOnOutOfMemory(DocumentSink* sink, std::string_view program) {
+  keptSink = sink;
+  keptProgram = program;
+  std::set_new_handler(sink ? EndOutOfMemory : nullptr);
+}
 
 IoStatus WriteToStandardOutput(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -1,51 +1,10 @@
 #include "table/cell_text.h"
 
-#include <cstdio>
-
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string field = "\"";
-  for (const char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return field + '"';
-}
-
-std::string MarkdownText(std::string_view text) {
-  // Emphasis, code, table cells, raw HTML, links, the "." of a list number
-  // ("1. a"), and the quote that pandoc would make a curly one; an
-  // expression never begins with the other markers.
-  constexpr std::string_view Markup = "\\`*_|<>[].'";
-  std::string escaped;
-  for (const char c : text) {
-    if (IsBlank(Char(c))) {
-      escaped += ' ';
-      continue;
-    }
-    if (Markup.find(c) != std::string_view::npos) escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
-std::string JsonString(std::string_view text) {
-  std::string json = "\"";
-  for (const char c : text) {
-    const Char code = Char(c);
-    if (c == '"' || c == '\\') {
-      (json += '\\') += c;
-    } else if (code < 0x20 || code > 0x7e) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(code));
-      json += escape;
-    } else {
-      json += c;
-    }
-  }
-  return json + '"';
-}
 
 namespace {
 
 // How tightly the notation binds, loosest first; the relations stand alone.
+// The operators' levels, with the leaves tightest of all.
 enum Rank : int { RelationRank, OrRank, AndRank, NotRank, LeafRank };
 
 struct Notation {
@@ -53,21 +12,9 @@ struct Notation {
   Rank rank;
 };
 
-// ORDER OPCODE
 Notation NotationOf(OpCode op) {
-  switch (op) {
-    case OpEqual: return {"\\leftrightarrow", RelationRank};
-    case OpNotEqual: return {"\\not\\leftrightarrow", RelationRank};
-    case OpAtLeast: return {"\\leftarrow", RelationRank};
-    case OpAtMost: return {"\\rightarrow", RelationRank};
-    case OpOr: return {"\\lor", OrRank};
-    case OpXor: return {"\\oplus", OrRank};
-    case OpAnd: return {"\\land", AndRank};
-    case OpNot: return {"\\neg", NotRank};
-    case OpConstant:
-    case OpVariable: break;
-  }
-  return {"", LeafRank};
+  if (KindOf(op) == StepKind::Constant || KindOf(op) == StepKind::Variable) return {"", LeafRank};
+  return {Operators[op].Latex, Rank(int(Operators[op].Level))};
 }
 
 // An operand keeps its parentheses when it binds less tightly than its
@@ -97,7 +44,7 @@ std::string LatexFormula(const LineTree& tree, int node) {
       const std::string operand = Operand(tree, n.Op, n.Left);
       // A letter after a command needs a space between them.
       const bool glued = operand[0] == '(' || operand[0] == '\\';
-      return "\\neg" + std::string(glued ? "" : " ") + operand;
+      return std::string(Operators[OpNot].Latex) + (glued ? "" : " ") + operand;
     }
     case StepKind::Binary: break;
   }

@@ -1,11 +1,14 @@
 #include "table/compiled_rows.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "table/truth_table.h"
 
 CompiledRows::CompiledRows(const EvalContext& e, std::string row, const std::vector<std::size_t>& letterPlaces,
-                           std::vector<Column> columns, const CompiledLine* dontCare)
+                           std::vector<Column> columns, const DontCareLines& dontCares)
     : row_(std::move(row)), places_(std::size_t(e.VarCount)), columns_(std::move(columns)),
-      chunks_(columns_.size()), dontCare_(dontCare) {
+      chunks_(columns_.size()), dontCares_(dontCares) {
   // Counter bit j is Vars[Order[j + 1]], which the header shows as its
   // letter VarCount - Order[j + 1].
   for (int j = 0; j < e.VarCount; ++j) {
@@ -37,15 +40,24 @@ bool CompiledRows::Next() {
 void CompiledRows::LoadChunk() {
   for (std::size_t c = 0; c < columns_.size(); ++c)
     ValueChunk(columns_[c].Line, assignment_ / (64 * ChunkWords), chunks_[c].Words);
-  if (dontCare_) ValueChunk(*dontCare_, assignment_ / (64 * ChunkWords), dontCareChunk_.Words);
+  if (!dontCares_.empty()) FreeChunk(dontCares_, assignment_ / (64 * ChunkWords), dontCareChunk_.Words);
   FillValues();
 }
 
 void CompiledRows::FillValues() {
   const std::uint64_t word = assignment_ / 64 % ChunkWords, bit = assignment_ % 64;
-  const bool free = dontCare_ && ((dontCareChunk_.Words[word] >> bit) & 1);
+  free_ = !dontCares_.empty() && ((dontCareChunk_.Words[word] >> bit) & 1);
   for (std::size_t c = 0; c < columns_.size(); ++c)
-    row_[columns_[c].Place] = free ? '-' : char(BitChar((chunks_[c].Words[word] >> bit) & 1));
+    row_[columns_[c].Place] = free_ ? '-' : char(BitChar((chunks_[c].Words[word] >> bit) & 1));
+}
+
+void FreeChunk(const DontCareLines& lines, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]) {
+  std::fill(std::begin(words), std::end(words), 0);
+  std::uint64_t line[ChunkWords];
+  for (const CompiledLine& l : lines) {
+    ValueChunk(l, chunk, line);
+    for (int w = 0; w < ChunkWords; ++w) words[w] |= line[w];
+  }
 }
 
 std::vector<std::size_t> DigitPlaces(const std::string& row) {

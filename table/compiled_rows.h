@@ -12,6 +12,13 @@
 #include "expr/context.h"
 #include "table/fast_check/fast_check.h"
 
+// The don't-care lines of a table, each compiled in the table's counting
+// order: where any of them is true, the value does not matter. Empty: none.
+using DontCareLines = std::vector<CompiledLine>;
+
+// Bit b of word w: assignment 4096 * chunk + 64 * w + b is a don't-care.
+void FreeChunk(const DontCareLines& lines, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]);
+
 class CompiledRows {
  public:
   // A value column: the compiled line (in the context's counting order) and
@@ -24,10 +31,13 @@ class CompiledRows {
   // `row` is the text of a row whose digits are to be filled in; the digit
   // of the k-th letter of the header (Vars[VarCount] first) stands at
   // letterPlaces[k]. The rows start at the assignment Value holds. Where
-  // `dontCare` (a line in the same counting order) is true, the values show
-  // "-": the value does not matter.
+  // a don't-care line is true, the values show "-": the value does not
+  // matter. `dontCares` outlives the rows.
   CompiledRows(const EvalContext& e, std::string row, const std::vector<std::size_t>& letterPlaces,
-               std::vector<Column> columns, const CompiledLine* dontCare = nullptr);
+               std::vector<Column> columns, const DontCareLines& dontCares = {});
+
+  // The current row's values do not matter.
+  bool Free() const { return free_; }
 
   // The current row, digits and values filled in.
   const std::string& Row() const { return row_; }
@@ -47,8 +57,9 @@ class CompiledRows {
     std::uint64_t Words[ChunkWords];
   };
   std::vector<Chunk> chunks_;  // the current 4096 values of each column
-  const CompiledLine* dontCare_;
+  const DontCareLines& dontCares_;
   Chunk dontCareChunk_{};
+  bool free_ = false;
   std::uint64_t assignment_ = 0;
 };
 

@@ -31,13 +31,13 @@ LineOutcome WorkLine(EvalContext& e, Counting counting) {
   return {Verdict::False, {}, first};
 }
 
-std::uint64_t FirstFalseThatMatters(const CompiledLine& line, const CompiledLine* dontCare) {
-  if (!dontCare) return FirstFalseAssignment(line, WidestSupported(), CheckThreads(line));
+std::uint64_t FirstFalseThatMatters(const CompiledLine& line, const DontCareLines& dontCares) {
+  if (dontCares.empty()) return FirstFalseAssignment(line, WidestSupported(), CheckThreads(line));
   const std::uint64_t count = std::uint64_t{1} << line.VarCount;
   std::uint64_t values[ChunkWords], free[ChunkWords];
   for (std::uint64_t chunk = 0; chunk * 64 * ChunkWords < count; ++chunk) {
     ValueChunk(line, chunk, values);
-    ValueChunk(*dontCare, chunk, free);
+    FreeChunk(dontCares, chunk, free);
     for (int w = 0; w < ChunkWords; ++w) {
       const std::uint64_t first = (chunk * ChunkWords + std::uint64_t(w)) * 64;
       if (first >= count) break;

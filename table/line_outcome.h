@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "expr/context.h"
+#include "table/compiled_rows.h"
 #include "table/fast_check/fast_check.h"
 
 enum class Verdict : std::uint8_t { Error, Table, True, False };
@@ -30,10 +31,10 @@ LineOutcome WorkLine(EvalContext& e, Counting counting);
 // LayoutTable have run.
 std::uint64_t CheckAssertion(EvalContext& e);
 
-// The first assignment of the compiled line that gives false where
-// `dontCare` (compiled in the same counting order) is false, or
-// NoFalseAssignment; without it, the threaded check's answer.
-std::uint64_t FirstFalseThatMatters(const CompiledLine& line, const CompiledLine* dontCare);
+// The first assignment of the compiled line that gives false where no
+// don't-care line (compiled in the same counting order) is true, or
+// NoFalseAssignment; without them, the threaded check's answer.
+std::uint64_t FirstFalseThatMatters(const CompiledLine& line, const DontCareLines& dontCares);
 
 // Sets Value to assignment number n of the counting order.
 void SetAssignment(EvalContext& e, std::uint64_t n);

@@ -4,26 +4,84 @@
 #include "expr/scanner.h"
 #include "io/echo.h"
 #include "io/keyboard.h"
-#include "table/compiled_rows.h"
 #include "table/fast_check/fast_check.h"
 #include "table/layout.h"
 #include "table/line_outcome.h"
 #include "table/variables.h"
 
-std::string_view ColumnGap(std::int16_t c, std::int16_t cols) { return c < cols ? " " : "\r\n"; }
+bool RowChoiceNamed(std::string_view name, RowChoice& rows) {
+  for (std::size_t i = 0; i < std::size(RowChoiceNames); ++i)
+    if (name == RowChoiceNames[i]) {
+      rows = RowChoice(i);
+      return true;
+    }
+  return false;
+}
 
 namespace {
 
-std::string Digits(const EvalContext& e) {
-  std::string digits;
-  for (int k = e.VarCount; k >= 1; --k) digits += char(BitChar(ValueOf(e, e.Vars[k])));
-  return digits;
+// What follows block c of a line of `cols`: a blank between the blocks, a
+// line end after the last.
+std::string_view ColumnGap(std::int16_t c, std::int16_t cols, std::string_view lineEnd) {
+  return c < cols ? " " : lineEnd;
+}
+
+// The header's step texts, their blanks as spaces: what a line of blocks can show.
+std::vector<std::string> StepTexts(const ColumnTable& table) {
+  std::vector<std::string> steps;
+  for (const TableColumn& c : table.Columns)
+    if (c.Step) {
+      steps.push_back(c.Text);
+      for (char& ch : steps.back())
+        if (IsBlank(Char(ch))) ch = ' ';
+    }
+  return steps;
+}
+
+std::string Centred(char digit, std::size_t width) {
+  std::string cell(width, ' ');
+  cell[(width - 1) / 2] = digit;
+  return cell;
+}
+
+// A block's text with every digit 0: the letters' digits, "|", a cell for
+// each step with its digit centred, "|" and the value; and the places of the
+// letters' digits, then the columns'.
+std::string BlockTemplate(std::size_t letters, const std::vector<std::string>& steps,
+                          std::vector<std::size_t>& places) {
+  std::string block(letters, '0');
+  for (std::size_t i = 0; i < block.size(); ++i) places.push_back(i);
+  block += '|';
+  for (const std::string& step : steps) {
+    places.push_back(block.size() + (step.size() - 1) / 2);
+    (block += Centred('0', step.size())) += '|';
+  }
+  places.push_back(block.size());
+  return block += '0';
+}
+
+// The letters' places, and the columns' after them.
+std::vector<std::size_t> SplitPlaces(std::vector<std::size_t>& places, std::size_t letters) {
+  std::vector<std::size_t> columns(places.begin() + std::ptrdiff_t(letters), places.end());
+  places.resize(letters);
+  return columns;
+}
+
+CompiledRows BlockRows(const EvalContext& e, const ColumnTable& table, std::vector<std::size_t>& places,
+                       const DontCareLines& dontCares) {
+  std::vector<std::size_t> letters;
+  const std::string block = BlockTemplate(table.Letters.size(), StepTexts(table), letters);
+  places = SplitPlaces(letters, table.Letters.size());
+  std::vector<CompiledRows::Column> columns;
+  for (std::size_t c = 0; c < table.Columns.size(); ++c) columns.push_back({table.Columns[c].Line, places[c]});
+  return CompiledRows(e, block, letters, std::move(columns), dontCares);
 }
 
 }  // namespace
 
-std::string TableHead(const EvalContext& e, std::int16_t cols, const std::vector<std::string>& steps) {
-  std::string letters, head = "\r\n", rule;
+std::string TableHead(const EvalContext& e, std::int16_t cols, const std::vector<std::string>& steps,
+                      std::string_view lineEnd) {
+  std::string letters, head(lineEnd), rule;
   for (int k = e.VarCount; k >= 1; --k) letters += char(e.Vars[k]);
   for (std::int16_t c = 1; c <= cols; ++c) {
     (head += letters) += '|';
@@ -33,65 +91,61 @@ std::string TableHead(const EvalContext& e, std::int16_t cols, const std::vector
       rule.append(step.size(), '-') += '+';
     }
     head += 'S';
-    head += ColumnGap(c, cols);
+    head += ColumnGap(c, cols, lineEnd);
     rule += '-';
-    rule += ColumnGap(c, cols);
+    rule += ColumnGap(c, cols, lineEnd);
   }
   return head + rule;
 }
 
-std::string TableBlock(const EvalContext& e) { return Digits(e) + '|' + char(BitChar(e.Result)); }
-
-namespace {
-
-// A block as CompiledRows fills it: the digits in the header's letter
-// order, "|" and the value.
-CompiledRows BlockRows(EvalContext& e, const CompiledLine* dontCare) {
-  const std::string block = TableBlock(e);
-  std::vector<std::size_t> letters = DigitPlaces(block);
-  letters.pop_back();
-  return CompiledRows(e, block, letters, {{CompileLine(e), block.size() - 1}}, dontCare);
+int TextBlockWidth(const ColumnTable& table) {
+  int width = int(table.Letters.size()) + 2;
+  for (const std::string& step : StepTexts(table)) width += int(step.size()) + 1;
+  return width;
 }
 
-// The text of a table page by page, from the assignment Value holds, in
-// counting order, which is the order of the blocks on the pages. Value and
-// Result stay as they were.
-class TableText {
- public:
-  TableText(EvalContext& e, const CompiledLine* dontCare)
-      : e_(e), rows_(BlockRows(e, dontCare)), top_(TableHead(e, e.Cols)) {}
+TextPages::TextPages(EvalContext& e, const ColumnTable& table, RowChoice rows, std::string_view lineEnd,
+                     const DontCareLines& dontCares)
+    : e_(e), rows_(rows), lineEnd_(lineEnd), cols_(rows == RowChoice::FirstFalse ? 1 : e.Cols),
+      head_(TableHead(e, cols_, StepTexts(table), lineEnd)), blocks_(BlockRows(e, table, places_, dontCares)) {}
 
-  // The page from the current assignment on; Done turns true after the
-  // table's last block.
-  std::string Page() {
-    std::string page = top_;
-    page.reserve(top_.size() + std::size_t(e_.Rows * e_.Cols) * (rows_.Row().size() + 2));
-    for (std::int16_t r = 1; r <= e_.Rows; ++r)
-      for (std::int16_t c = 1; c <= e_.Cols; ++c) {
-        page += rows_.Row();
-        page += ColumnGap(c, e_.Cols);
-        e_.Done = !rows_.Next();
+bool TextPages::Chosen() const {
+  if (rows_ == RowChoice::All || rows_ == RowChoice::FirstFalse) return true;
+  if (blocks_.Free()) return false;
+  return (blocks_.Row()[places_.back()] == '1') == (rows_ == RowChoice::True);
+}
+
+std::string TextPages::Next() {
+  std::string page = head_;
+  for (std::int16_t lines = 0; lines < e_.Rows && !done_;) {
+    if (Chosen()) {
+      if (column_ > 0) page += ' ';
+      page += blocks_.Row();
+      anyRow_ = true;
+      if (++column_ == cols_) {
+        page += lineEnd_;
+        column_ = 0;
+        ++lines;
       }
-    return page;
+    }
+    done_ = rows_ == RowChoice::FirstFalse || !blocks_.Next();
   }
+  return anyRow_ ? page : "";
+}
 
- private:
-  EvalContext& e_;
-  CompiledRows rows_;
-  const std::string top_;
-};
+std::string TextPages::End() const {
+  if (!anyRow_) return "";
+  return column_ > 0 ? lineEnd_ + lineEnd_ : lineEnd_;
+}
 
-}  // namespace
-
-void PrintTable(EvalContext& e, const CompiledLine* dontCare) {
-  e.Done = false;
-  TableText text(e, dontCare);
-  while (!e.Done) {
-    EchoText(text.Page());
-    if (e.Done) break;
-    if (!WaitForCR()) e.Done = true;
+void PrintTable(EvalContext& e, const DontCareLines& dontCares) {
+  const ColumnTable table = MakeColumnTable({{&e.Line, e.Len}}, false, &e);
+  TextPages pages(e, table, RowChoice::All, "\r\n", dontCares);
+  while (!pages.Done()) {
+    EchoText(pages.Next());
+    if (pages.Done() || !WaitForCR()) break;
   }
-  EchoNewLine();
+  EchoText(pages.End());
 }
 
 bool EveryAssignmentTrue(EvalContext& e) {

@@ -164,13 +164,4 @@ TEST_F(Columns, TellApartExpressionsThatDifferInOneRowOfALaterChunk) {
   EXPECT_EQ(groups[0], (std::vector<std::size_t>{0, 2}));
 }
 
-TEST(CellText, QuotesAndEscapesAsEachReaderNeeds) {
-  EXPECT_EQ(CsvField("a+b"), "a+b");
-  EXPECT_EQ(CsvField("a, \"b\""), "\"a, \"\"b\"\"\"");
-  EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");
-  EXPECT_EQ(MarkdownText("a*b|c`'"), "a\\*b\\|c\\`\\'");
-  EXPECT_EQ(MarkdownText("1. a\tb<c"), "1\\. a b\\<c");
-  EXPECT_EQ(JsonString("a\"\\\n\x01\xe9"), "\"a\\\"\\\\\\u000a\\u0001\\u00e9\"");
-}
-
 }  // namespace

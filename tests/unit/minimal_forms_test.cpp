@@ -275,13 +275,15 @@ TEST_F(MinimalForms, FormsAsTyped) {
   }
 }
 
-TEST_F(MinimalForms, DontCaresOfAnotherLine) {
-  // 8 and 9 of a BCD digit abcd: the codes 10 to 15 are never used.
+TEST_F(MinimalForms, DontCaresOfOtherLines) {
+  // 8 and 9 of a BCD digit abcd: the codes 10 to 15 are never used, given
+  // as two lines over fewer letters than the function's, in their union.
   TruthFunction f = FunctionOfText("ab'c'+0d");
-  const LineBuffer line = MakeLine("a(b+c)");
-  EvalContext dc(line, TrimmedLength(line));
-  CollectVariables(dc);
-  ASSERT_TRUE(AddDontCares(f, dc));
+  DontCares free;
+  ASSERT_EQ(free.Add("A b"), "");
+  ASSERT_EQ(free.Add("ac"), "");
+  EXPECT_EQ(free.LetterOutside(f.Letters), '\0');
+  free.MarkIn(f);
   const MinimalForm sum = MinimalFormOf(BitsOf(f), FormKind::SumOfProducts, 1);
   EXPECT_EQ(FormText(sum.Forms[0], FormKind::SumOfProducts, f.Letters), "a");
   EXPECT_EQ(CheckForm("a", FormKind::SumOfProducts, f), CheckResult::Equal);
@@ -289,10 +291,28 @@ TEST_F(MinimalForms, DontCaresOfAnotherLine) {
   EXPECT_EQ(CheckForm("ac'", FormKind::SumOfProducts, f), CheckResult::Equal);
   EXPECT_EQ(CheckForm("ad", FormKind::SumOfProducts, f), CheckResult::Differs);
 
-  const LineBuffer other = MakeLine("e");
-  EvalContext foreign(other, TrimmedLength(other));
-  CollectVariables(foreign);
-  EXPECT_FALSE(AddDontCares(f, foreign));
+  DontCares foreign;
+  ASSERT_EQ(foreign.Add("e"), "");
+  EXPECT_EQ(foreign.LetterOutside(f.Letters), 'e');
+}
+
+// What is refused as a don't-care expression, in the words of the message.
+TEST_F(MinimalForms, DontCareExpressionsRefused) {
+  const std::string longest(127, 'a');
+  const struct {
+    std::string text, complaint;
+  } cases[] = {
+      {"   ", "empty don't-care expression refused"},
+      {longest + "a", "don't-care expression of 128 characters refused: at most 127"},
+      {"a+(b", "the don't-care expression 'a+(b': missing \")\" parentesis at column 4"},
+      {"ab?", "the don't-care expression 'ab?': an assertion cannot be one"},
+      {longest, ""},
+  };
+  for (const auto& c : cases) {
+    DontCares free;
+    EXPECT_EQ(free.Add(c.text), c.complaint) << c.text;
+    EXPECT_EQ(free.Empty(), !c.complaint.empty()) << c.text;
+  }
 }
 
 TEST_F(MinimalForms, TiesCountedAndListed) {
