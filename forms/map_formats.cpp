@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/karnaugh_map.h"
+#include "table/document_format.h"
 
 namespace forms {
 
@@ -102,48 +103,55 @@ std::string TextLegend(const std::vector<Group>& groups, FormKind kind, std::str
   return text;
 }
 
-// A pipe table's line: the cells between bars.
-std::string TableLine(const std::vector<std::string>& cells) {
-  std::string line = "|";
-  for (const std::string& cell : cells) line += " " + cell + " |";
-  return line + "\n";
+std::string MarkdownCell(const TruthFunction& f, const KarnaughMap& map, int k, int i, int j) {
+  return std::string(1, CellValue(f, MintermAt(map, {k, i, j})));
 }
 
-std::string MarkdownHead(const TruthFunction& f, const KarnaughMap& map) {
-  std::vector<std::string> head, rule;
+// The table's lines, head first: per map, a column of row labels and one per column of cells.
+std::vector<std::vector<std::string>> MarkdownLines(const TruthFunction& f, const KarnaughMap& map) {
+  std::vector<std::vector<std::string>> lines(std::size_t(map.Rows()) + 1);
   for (int k = 0; k < map.Maps(); ++k) {
     // A backslash escapes the next character in Markdown: "\\" writes one.
     const std::string corner = CornerOf(map, f.Letters, "\\\\");
-    head.push_back(map.Maps() > 1 ? CaptionOf(map, f.Letters, k) + ": " + corner : corner);
-    rule.push_back("---:");
-    for (int j = 0; j < map.Columns(); ++j) {
-      head.push_back(AxisDigits(map.ColumnBits, j));
-      rule.push_back(":-:");
+    lines[0].push_back(map.Maps() > 1 ? CaptionOf(map, f.Letters, k) + ": " + corner : corner);
+    for (int j = 0; j < map.Columns(); ++j) lines[0].push_back(AxisDigits(map.ColumnBits, j));
+    for (int i = 0; i < map.Rows(); ++i) {
+      std::vector<std::string>& line = lines[std::size_t(i) + 1];
+      line.push_back(RowLabel(map, i));
+      for (int j = 0; j < map.Columns(); ++j) line.push_back(MarkdownCell(f, map, k, i, j));
     }
   }
-  return TableLine(head) + TableLine(rule);
+  return lines;
 }
 
-std::string MarkdownRows(const TruthFunction& f, const KarnaughMap& map) {
-  std::string text;
-  for (int i = 0; i < map.Rows(); ++i) {
-    std::vector<std::string> cells;
-    for (int k = 0; k < map.Maps(); ++k) {
-      cells.push_back(RowLabel(map, i));
-      for (int j = 0; j < map.Columns(); ++j) cells.push_back(std::string(1, CellValue(f, MintermAt(map, {k, i, j}))));
-    }
-    text += TableLine(cells);
+// The labels to the right, the cells centred; each column's width is its widest cell's.
+TableShape MarkdownShape(const KarnaughMap& map, const std::vector<std::vector<std::string>>& lines) {
+  TableShape shape;
+  for (std::size_t c = 0; c < lines[0].size(); ++c) {
+    const bool label = c % std::size_t(map.Columns() + 1) == 0;
+    ShapeColumn column{1, label ? Align::Right : Align::Centre};
+    for (const std::vector<std::string>& line : lines) column.Width = std::max(column.Width, line[c].size());
+    shape.Columns.push_back(column);
   }
+  return shape;
+}
+
+std::string MarkdownTable(const TruthFunction& f, const KarnaughMap& map) {
+  const DocumentFormat& format = FormatOf(TableFormat::Markdown);
+  const std::vector<std::vector<std::string>> lines = MarkdownLines(f, map);
+  std::string text = FramedRow(format, lines[0]) + format.Rule(MarkdownShape(map, lines));
+  for (std::size_t i = 1; i < lines.size(); ++i) text += FramedRow(format, lines[i]);
   return text;
 }
 
 // Groups as code, so that no reader makes curly quotes of their primes.
 std::string MarkdownLegend(const std::vector<Group>& groups, FormKind kind, std::string_view letters) {
+  const DocumentFormat& format = FormatOf(TableFormat::Markdown);
   std::string text;
   for (const Group& group : groups) {
     std::string names;
     for (const std::string& name : CellNames(group.Minterms)) names += (names.empty() ? "" : ", ") + name;
-    text += "- `" + GroupText(group.Product, kind, letters) + "`: cells " + names + "\n";
+    text += "- " + format.Expression(GroupText(group.Product, kind, letters)) + ": cells " + names + "\n";
   }
   return text;
 }
@@ -157,7 +165,7 @@ std::string MapText(const TruthFunction& f, const std::vector<Cube>& cubes, Form
 
 std::string MapMarkdown(const TruthFunction& f, const std::vector<Cube>& cubes, FormKind kind) {
   const KarnaughMap map = MapOf(f.Count);
-  const std::string table = MarkdownHead(f, map) + MarkdownRows(f, map);
+  const std::string table = MarkdownTable(f, map);
   if (cubes.empty()) return table;
   return table + "\n" + MarkdownLegend(GroupsOf(map, cubes), kind, f.Letters);
 }

@@ -160,12 +160,13 @@ TEST(MapMarkdown, PandocMakesItATableAndAList) {
   }
 }
 
-// The row labels' column to the right, the cells' centred.
+// The row labels' column to the right, the cells' centred, each column's
+// dashes as many as its widest cell's characters (three at least).
 TEST(MapMarkdown, IsAPipeTableOfTheCellsAndAListOfTheGroups) {
   const MapCase& zeros = Cases()[8];
   EXPECT_EQ(forms::MapMarkdown(zeros.f, zeros.cubes, zeros.kind),
             "| a\\\\bc | 00 | 01 | 11 | 10 |\n"
-            "| ---: | :-: | :-: | :-: | :-: |\n"
+            "|----:|:-:|:-:|:-:|:-:|\n"
             "| 0 | 0 | 0 | 1 | 0 |\n"
             "| 1 | 1 | 1 | 1 | 0 |\n"
             "\n"
