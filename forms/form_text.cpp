@@ -10,15 +10,18 @@ namespace {
 
 // How a literal is written, and how its parts are joined.
 struct Notation {
-  std::string Not;      // around the letter: before it in LaTeX, after it in TALIX
+  std::string_view Not;      // around the letter: before it in LaTeX, after it in TALIX
   bool NotBefore;
-  std::string And, Or;  // between literals of a product, between products
+  std::string_view And, Or;  // between literals of a product, between products
+  bool Spaced;               // symbols are commands: a space after each, and around And and Or
 };
 
-constexpr Notation Talix{"'", false, "", "+"};
-// The operator table's symbols; a space ends each command.
-const Notation Latex{std::string(Operators[OpNot].Latex) + " ", true, " " + std::string(Operators[OpAnd].Latex) + " ",
-                     " " + std::string(Operators[OpOr].Latex) + " "};
+constexpr Notation Talix{"'", false, "", "+", false};
+constexpr Notation Latex{Operators[OpNot].Latex, true, Operators[OpAnd].Latex, Operators[OpOr].Latex, true};
+
+std::string Between(std::string_view symbol, const Notation& n) {
+  return n.Spaced ? " " + std::string(symbol) + " " : std::string(symbol);
+}
 
 std::uint32_t BitOf(int variable, int count) { return std::uint32_t{1} << (count - 1 - variable); }
 
@@ -29,7 +32,8 @@ std::string Literal(const Cube& c, int variable, std::string_view letters, FormK
   const bool negated = kind == FormKind::SumOfProducts ? !ones : ones;
   const std::string letter(1, letters[std::size_t(variable)]);
   if (!negated) return letter;
-  return n.NotBefore ? std::string(n.Not) + letter : letter + std::string(n.Not);
+  const std::string sign = std::string(n.Not) + (n.Spaced ? " " : "");
+  return n.NotBefore ? sign + letter : letter + sign;
 }
 
 std::vector<std::string> Literals(const Cube& c, FormKind kind, std::string_view letters, const Notation& n) {
@@ -51,8 +55,8 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view betwe
 std::string Term(const Cube& c, FormKind kind, std::string_view letters, const Notation& n, bool alone) {
   const std::vector<std::string> literals = Literals(c, kind, letters, n);
   if (literals.empty()) return kind == FormKind::SumOfProducts ? "1" : "0";
-  if (kind == FormKind::SumOfProducts) return Joined(literals, n.And);
-  const std::string sum = Joined(literals, n.Or);
+  if (kind == FormKind::SumOfProducts) return Joined(literals, Between(n.And, n));
+  const std::string sum = Joined(literals, Between(n.Or, n));
   return alone || literals.size() == 1 ? sum : "(" + sum + ")";
 }
 
@@ -61,7 +65,7 @@ std::string Written(const std::vector<Cube>& cubes, FormKind kind, std::string_v
   std::vector<std::string> terms;
   for (const Cube& c : DisplayOrder(cubes, int(letters.size())))
     terms.push_back(Term(c, kind, letters, n, cubes.size() == 1));
-  return Joined(terms, kind == FormKind::SumOfProducts ? n.Or : n.And);
+  return Joined(terms, Between(kind == FormKind::SumOfProducts ? n.Or : n.And, n));
 }
 
 }  // namespace

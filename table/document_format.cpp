@@ -165,7 +165,7 @@ constexpr LatexSize LatexSizes[] = {
     {"", 5.0, 6}, {"\\small", 4.6, 4}, {"\\footnotesize", 4.2, 3}, {"\\scriptsize", 3.5, 2}, {"\\tiny", 2.5, 1}};
 // A default article's text width, in points, less what the estimates of
 // the widths may miss.
-constexpr double LatexLineWidth = 330;
+constexpr double LatexLineWidth = 315;
 
 // A wrapping column counts at most this many characters when a size is
 // chosen: it wraps before the table is set smaller.

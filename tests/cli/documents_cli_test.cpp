@@ -134,10 +134,11 @@ TEST_F(Documents, ReadsExpressionsFromFilesAndStandardInput) {
   testfiles::WriteFile(file, "a+b\n\n \t\r\nb+a\r\n" + std::string(128, 'a') + "\nA\xc3\xa9" "b\na\x01 \xff\n");
   const cli::Run run = Talix({"--format=csv", "-f", file, "-e", "ab", "-f", scratch.Path() / "none"});
   EXPECT_EQ(run.out, "a,b,a+b,b+a,ab\n0,0,0,0,0\n0,1,1,1,0\n1,0,1,1,0\n1,1,1,1,1\n");
-  EXPECT_EQ(run.err, "talix: " + (scratch.Path() / "none").string() + ": No such file or directory\n" +
-                         "talix: " + file + ":5: expression of 128 characters refused: at most 127\n" +
+  // In the order the lines are read.
+  EXPECT_EQ(run.err, "talix: " + file + ":5: expression of 128 characters refused: at most 127\n" +
                          "talix: " + file + ":6:\nS : a\xc3\xa9" "b\n     ^\ninvalid character      \n" +
-                         "talix: " + file + ":7:\nS : a\xc2\xa4 \xc2\xa4\n     ^\ninvalid character      \n");
+                         "talix: " + file + ":7:\nS : a\xc2\xa4 \xc2\xa4\n     ^\ninvalid character      \n" +
+                         "talix: " + (scratch.Path() / "none").string() + ": No such file or directory\n");
   EXPECT_EQ(run.status, 2);
   const cli::Run piped = cli::RunProgram(
       "/bin/sh", {"-c", std::string(TALIX_BINARY) + " --format=csv -f - < '" + file + "' 2>/dev/null"},

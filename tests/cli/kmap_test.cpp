@@ -65,7 +65,7 @@ TEST(Kmap, RefusesWhatItCannotDrawWithStatusTwo) {
       {{"--format=svg", "-e", "a"}, "", "talix: --format=svg draws Karnaugh maps only: give --kmap\n" + TryHelp},
       {{"--kmap", "--format=svg", "-e", "a", "-e", "b"}, "",
        "talix: --format=svg draws one map: give one -e EXPRESSION\n" + TryHelp},
-      {{"--kmap", "--format=svg", "-e", "a+(b"}, "", "talix: 'a+(b': missing \")\" parentesis at character 4\n"},
+      {{"--kmap", "--format=svg", "-e", "a+(b"}, "", "S : a+(b\n       ^\nmissing \")\" parentesis \n"},
       {{"--kmap"}, "", "talix: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e or -f\n" + TryHelp},
       {{"--kmap", "--format=json", "-e", "a"}, "", "talix: --kmap draws no JSON (text, markdown, latex or svg)\n" + TryHelp},
       {{"--kmap", "--format=svg", "-f", "-"}, "", "talix: --format=svg draws one map: give one -e EXPRESSION\n" + TryHelp},

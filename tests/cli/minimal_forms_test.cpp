@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,8 +21,11 @@ cli::Run Talix(const std::vector<std::string>& args) {
 }
 
 // Runs a shell command line; its standard output, "" and a failure when it fails.
+// With the caller's home, where pdflatex keeps the fonts it makes.
 std::string Shell(const std::string& command) {
-  const cli::Run run = cli::RunProgram("/bin/sh", {"-c", command}, {cli::PlainEnvironment()});
+  std::vector<std::string> environment = cli::PlainEnvironment();
+  if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
+  const cli::Run run = cli::RunProgram("/bin/sh", {"-c", command}, {environment});
   EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
   return run.out;
 }
@@ -219,7 +224,7 @@ TEST(MinimalForms, MarkdownIsOneTableForPandoc) {
   const std::string html = Shell("pandoc -f gfm -t html " + (scratch.Path() / "forms.md").string());
   EXPECT_EQ(html.find("<table>"), 0u) << html;
   EXPECT_EQ(html.find("<table>", 1), std::string::npos) << html;
-  EXPECT_NE(html.find("<td>a*b`+c</td>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<td><code>a*b`+c</code></td>"), std::string::npos) << html;
   EXPECT_NE(html.find("<td><code>(a+c)(b'+c)</code></td>"), std::string::npos) << html;
 }
 
@@ -228,7 +233,7 @@ TEST(MinimalForms, LatexCompilesInTheNotationOfLogic) {
   args.insert(args.end(), FormatLines.begin(), FormatLines.end());
   const cli::Run run = Talix(args);
   ASSERT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("$(a \\lor c) \\land (\\lnot b \\lor c)$"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("$(a \\lor c) \\land (\\neg b \\lor c)$"), std::string::npos) << run.out;
   const testfiles::ScratchDirectory scratch;
   testfiles::WriteFile(scratch.Path() / "forms.tex",
                        "\\documentclass{article}\\begin{document}\n" + run.out + "\\end{document}\n");

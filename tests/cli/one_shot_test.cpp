@@ -192,50 +192,34 @@ TEST(OneShot, FindsTheOnlyFalseRowOfTwentySixVariables) {
   }
 }
 
-// One table of every expression but the one with the error, whose report
-// goes to standard error; the verdicts before the table.
-TEST(OneShot, WritesEachFormatWhole) {
-  const std::vector<std::string> lines = Expressions({"a>b", "ab?", "a+1?", "a+"});
-  const std::string error = "S : a+\n     ^\nsyntax error           \n";
-  const std::string rows = "0,0,1,0,1\n0,1,0,0,1\n1,0,1,0,1\n1,1,1,1,1\n";
-  const std::string markdownRows = "| 0 | 0 | 1 | 0 | 1 |\n| 0 | 1 | 0 | 0 | 1 |\n| 1 | 0 | 1 | 0 | 1 |\n| 1 | 1 | 1 | 1 | 1 |\n";
-  const std::string latexRows = "0 & 0 & 1 & 0 & 1 \\\\\n0 & 1 & 0 & 0 & 1 \\\\\n1 & 0 & 1 & 0 & 1 \\\\\n1 & 1 & 1 & 1 & 1 \\\\\n";
-  struct Whole {
-    std::vector<std::string> args;
-    std::string out, err;
-    int status;
-  };
-  const std::vector<Whole> answers = {
-      {{"--format=text"},
-       "S : a>b\n\nab|S\n--+-\n00|1\n01|0\n10|1\n11|1\n\nS : ab?\nfalse\n\nab|S\n--+-\n00|0\n\nS : a+1?\ntrue\n" + error, "",
-       2},
-      {{"--format=csv"}, "a,b,a>b,ab?,a+1?\n" + rows, error, 2},
-      {{"--format=markdown"},
-       "ab?: false\n\na+1?: true\n\n| a | b | a\\>b | ab? | a+1? |\n|---|---|---|---|---|\n" + markdownRows, error, 2},
-      {{"--format=latex"},
-       "$a \\land b$: false\n\n$a \\lor 1$: true\n\n\\begin{tabular}{cc|ccc}\n"
-       "$a$ & $b$ & $a \\leftarrow b$ & $a \\land b$ & $a \\lor 1$ \\\\\n\\hline\n" + latexRows + "\\end{tabular}\n",
-       error, 2},
-      {{"--format=json"},
-       "{\"variables\":[\"a\",\"b\"],\n\"columns\":[{\"text\":\"a>b\",\"expression\":0,\"step\":false},"
-       "{\"text\":\"ab?\",\"expression\":1,\"step\":false},{\"text\":\"a+1?\",\"expression\":2,\"step\":false}],\n"
-       "\"expressions\":[{\"text\":\"a>b\",\"column\":0,\"verdict\":\"table\"},{\"text\":\"ab?\",\"column\":1,"
-       "\"verdict\":\"false\",\"counterexample\":{\"a\":0,\"b\":0}},{\"text\":\"a+1?\",\"column\":2,\"verdict\":\"true\"}],\n"
-       "\"equivalent\":[],\n\"rows\":[[0,0,1,0,1],\n[0,1,0,0,1],\n[1,0,1,0,1],\n[1,1,1,1,1]\n]}\n",
-       error, 2},
-      {{"--format=csv", "--all-rows", "-e", "a?"}, "a,a?\n0,0\n1,1\n", "", 1},
-      {{"--format=csv", "-e", "a+1?"}, "a,a+1?\n", "", 0},
-      {{"--format=markdown", "-e", "1"}, "| 1 |\n|---|\n| 1 |\n", "", 0},
-      {{"--format=latex", "-e", "0?"}, "false\n\n\\begin{tabular}{|c}\n$0$ \\\\\n\\hline\n0 \\\\\n\\end{tabular}\n", "", 1},
-  };
-  for (const Whole& a : answers) {
-    std::vector<std::string> args = a.args;
-    if (args.size() == 1) args.insert(args.end(), lines.begin(), lines.end());
-    const cli::Run run = OneShot(args);
-    EXPECT_EQ(run.out, a.out) << a.args[0];
-    EXPECT_EQ(run.err, a.err) << a.args[0];
-    EXPECT_EQ(run.status, a.status) << a.args[0];
+// The real program writes each document case's bytes, its report on
+// standard error apart, as the documents do in-process
+// (tests/documents/cases).
+TEST(OneShot, WritesTheDocumentOfEveryCase) {
+  const std::filesystem::path cases = TALIX_DOCUMENT_CASES;
+  int seen = 0;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(cases)) {
+    if (entry.path().extension() != ".args") continue;
+    ++seen;
+    std::vector<std::string> args = {"-c", "cd \"$0\" && exec " + std::string(TALIX_BINARY) + " \"$@\"",
+                                     cases.string()};
+    const std::string text = testfiles::ReadFile(entry.path());
+    std::istringstream in(text);
+    std::string line, status;
+    std::getline(in, status);
+    while (std::getline(in, line)) args.push_back(line);
+    const cli::Run run = cli::RunProgram("/bin/sh", args, {cli::PlainEnvironment()});
+    const auto expected = [&](const char* extension) {
+      std::filesystem::path file = entry.path();
+      file.replace_extension(extension);
+      return std::filesystem::exists(file) ? testfiles::ReadFile(file) : "";
+    };
+    const std::string name = entry.path().stem().string();
+    EXPECT_EQ(run.out, expected(".out")) << name;
+    EXPECT_EQ(run.err, expected(".err")) << name;
+    EXPECT_EQ("exit " + std::to_string(run.status), status) << name;
   }
+  EXPECT_GT(seen, 0) << cases;
 }
 
 // A format's rows count with the last letter fastest, the text table as it
@@ -253,7 +237,7 @@ TEST(OneShot, WritesEachFormatOfTwentyVariables) {
   const std::vector<Expected> expected = {
       {"csv", 1 + (1u << 20), csv + "1"},
       {"markdown", 2 + (1u << 20), markdown + "| 1 |"},
-      {"latex", 3 + (1u << 20) + 1, latex + "1 \\\\"},
+      {"latex", 4 + (1u << 20) + 1, latex + "1 \\\\"},
       {"text", 1 + 32768 * 19 + 1, "11111111111111101111|0 " + ones + "|1"},
   };
   for (const Expected& e : expected) {

@@ -79,8 +79,8 @@ TEST(DocumentFormat, TablesFrameTheirRowsAndFitTheLine) {
   // the others leave.
   TableShape wide{std::vector<ShapeColumn>(26), 26};
   wide.Columns.push_back({127, Align::Centre, true});
-  EXPECT_EQ(latex.Opening(wide), "{\\noindent\\footnotesize\\setlength{\\tabcolsep}{3pt}\n\\begin{tabular}{" +
-                                     std::string(26, 'c') + "|p{0.29\\linewidth}}\n");
+  EXPECT_EQ(latex.Opening(wide), "{\\noindent\\scriptsize\\setlength{\\tabcolsep}{2pt}\n\\begin{tabular}{" +
+                                     std::string(26, 'c') + "|p{0.39\\linewidth}}\n");
 }
 
 }  // namespace

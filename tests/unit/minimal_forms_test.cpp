@@ -255,13 +255,13 @@ TEST_F(MinimalForms, FormsAsTyped) {
     std::string_view line, sum, product, sumLatex, productLatex;
   } Cases[] = {
       {"a'b+ab'+ab", "a+b", "a+b", "a \\lor b", "a \\lor b"},
-      {"ab'+c", "ab'+c", "(a+c)(b'+c)", "a \\land \\lnot b \\lor c", "(a \\lor c) \\land (\\lnot b \\lor c)"},
-      {"a@b", "a'b+ab'", "(a+b)(a'+b')", "\\lnot a \\land b \\lor a \\land \\lnot b",
-       "(a \\lor b) \\land (\\lnot a \\lor \\lnot b)"},
+      {"ab'+c", "ab'+c", "(a+c)(b'+c)", "a \\land \\neg b \\lor c", "(a \\lor c) \\land (\\neg b \\lor c)"},
+      {"a@b", "a'b+ab'", "(a+b)(a'+b')", "\\neg a \\land b \\lor a \\land \\neg b",
+       "(a \\lor b) \\land (\\neg a \\lor \\neg b)"},
       {"aa'", "0", "0", "0", "0"},
       {"a+a'", "1", "1", "1", "1"},
       {"1+0", "1", "1", "1", "1"},
-      {"(a+b)'c", "a'b'c", "a'b'c", "\\lnot a \\land \\lnot b \\land c", "\\lnot a \\land \\lnot b \\land c"},
+      {"(a+b)'c", "a'b'c", "a'b'c", "\\neg a \\land \\neg b \\land c", "\\neg a \\land \\neg b \\land c"},
   };
   for (const auto& c : Cases) {
     const TruthFunction f = FunctionOfText(c.line);
