@@ -80,7 +80,7 @@ TEST(DocumentFormat, TablesFrameTheirRowsAndFitTheLine) {
   TableShape wide{std::vector<ShapeColumn>(26), 26};
   wide.Columns.push_back({127, Align::Centre, true});
   EXPECT_EQ(latex.Opening(wide), "{\\noindent\\scriptsize\\setlength{\\tabcolsep}{2pt}\n\\begin{tabular}{" +
-                                     std::string(26, 'c') + "|p{0.39\\linewidth}}\n");
+                                     std::string(26, 'c') + "|p{0.36\\linewidth}}\n");
 }
 
 }  // namespace
