@@ -316,3 +316,52 @@ TEST(OneShot, EndsByASignalAsAFilterDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Messages are in the locale's encoding, a position always "at column N".
+TEST(OneShot, MessagesAreInTheLocalesEncoding) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--dont-care=a\xc3\xa9", "-e", "a"}, "talix: the don't-care expression 'a\xc3\xa9': invalid character at column 2\n"},
+      {{"--kmap", "--format=svg", "-e", "a\xc3\xa9"}, "S : a\xc3\xa9\n     ^\ninvalid character      \n"},
+  };
+  for (const auto& c : cases) {
+    const cli::Run run = OneShot(c.args);
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+    EXPECT_EQ(run.status, 2) << c.args[0];
+  }
+}
+
+// Memory that runs out ends the run with a message and ENOMEM's number,
+// the lines worked before it written; a file of any number of short lines
+// is worked in bounded memory. (The sanitizers' run-time needs more address
+// space than the limits leave.)
+TEST(OneShot, EndsWithItsOwnStatusWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+  const std::string parity = "a@b@c@d@e@f@g@h@i@j@k@l@m@n@o@p@q@r@s@t@u@v@w@x@y@z";
+  const cli::Run run = cli::RunProgram(
+      "/bin/sh", {"-c", "ulimit -v 150000; exec " + std::string(TALIX_BINARY) + " --minimal -e a+b -e \"$0\"", parity},
+      {cli::PlainEnvironment()});
+  EXPECT_EQ(run.out, "S : a+b\nsum of products: a+b\nproduct of sums: a+b\nS : " + parity + "\n");
+  EXPECT_EQ(run.err, "talix: out of memory\n");
+  EXPECT_EQ(run.status, 12);
+
+  const testfiles::ScratchDirectory scratch;
+  std::string lines;
+  for (int i = 0; i < 400000; ++i) lines += "a+b\n";
+  testfiles::WriteFile(scratch.Path() / "lines", lines);
+  const cli::Run many = cli::RunProgram(
+      "/bin/sh",
+      {"-c", "ulimit -v 40000; exec " + std::string(TALIX_BINARY) + " -f \"$0\" | wc -l", (scratch.Path() / "lines").string()},
+      {cli::PlainEnvironment()});
+  EXPECT_EQ(many.out, std::to_string(400000 * 9) + "\n");  // "S : a+b", its table and the empty lines around it
+  EXPECT_EQ(many.err, "");
+  EXPECT_EQ(many.status, 0);
+}
+
+}  // namespace
