@@ -80,6 +80,25 @@ void WriteTextAnswer(EvalContext& e, const LineOutcome& outcome, const DocumentR
   sink.Write(pages.End());
 }
 
+// The first steps of every document's line: in the text format the line
+// behind "S : ", then the work; an error reported, in the text itself or on
+// standard error. Nothing where the line ends there.
+std::optional<LineOutcome> StartLine(const GivenLine& given, EvalContext& e, Counting counting,
+                                     const DocumentRequest& request, const forms::DontCares& dontCares,
+                                     DocumentSink& sink, const Reporter& reporter) {
+  const bool text = request.Format == TableFormat::Text;
+  if (text) sink.Write(ExpressionLine(given));
+  std::optional<LineOutcome> outcome = Work(e, counting, dontCares, reporter);
+  if (!outcome || outcome->Kind != Verdict::Error) return outcome;
+  text ? sink.Write(TextErrorReport(outcome->Error)) : reporter.LineError(given, outcome->Error);
+  return std::nullopt;
+}
+
+// The text format counts the screen's pages, the others the rows.
+Counting CountingFor(const DocumentRequest& request) {
+  return request.Format == TableFormat::Text ? Counting::Pages : Counting::Rows;
+}
+
 // ---------------------------------------------------------------------------
 // Tables
 
@@ -96,14 +115,10 @@ class Tables final : public LineDocument {
 
   Outcome Line(const GivenLine& given) override {
     const bool text = request_.Format == TableFormat::Text;
-    if (text) sink_.Write(ExpressionLine(given));
     EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome = Work(e, text ? Counting::Pages : Counting::Rows, dontCares_, reporter_);
+    const std::optional<LineOutcome> outcome =
+        StartLine(given, e, CountingFor(request_), request_, dontCares_, sink_, reporter_);
     if (!outcome) return Failed;
-    if (outcome->Kind == Verdict::Error) {
-      text ? sink_.Write(TextErrorReport(outcome->Error)) : reporter_.LineError(given, outcome->Error);
-      return Failed;
-    }
     if (text) WriteTextAnswer(e, *outcome, request_, dontCares_, sink_);
     if (!text || lines_.size() < MostComparedInText) {
       lines_.push_back(given);
@@ -155,14 +170,10 @@ class Forms final : public LineDocument {
 
   Outcome Line(const GivenLine& given) override {
     const bool text = request_.Format == TableFormat::Text;
-    if (text) sink_.Write(ExpressionLine(given));
     EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome = Work(e, text ? Counting::Pages : Counting::Rows, dontCares_, reporter_);
+    const std::optional<LineOutcome> outcome =
+        StartLine(given, e, CountingFor(request_), request_, dontCares_, sink_, reporter_);
     if (!outcome) return Failed;
-    if (outcome->Kind == Verdict::Error) {
-      text ? sink_.Write(TextErrorReport(outcome->Error)) : reporter_.LineError(given, outcome->Error);
-      return Failed;
-    }
     if (text && IsAssertion(outcome->Kind)) WriteTextAnswer(e, *outcome, request_, dontCares_, sink_);
     forms::TruthFunction f = forms::FunctionOfLine(e);
     dontCares_.MarkIn(f);
@@ -214,15 +225,10 @@ class Maps final : public LineDocument {
 
   // The maps stand alone: the line goes into no table.
   Outcome Line(const GivenLine& given) override {
-    const bool text = request_.Format == TableFormat::Text;
-    if (text) sink_.Write(ExpressionLine(given));
     EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome = Work(e, Counting::Rows, dontCares_, reporter_);
+    const std::optional<LineOutcome> outcome =
+        StartLine(given, e, Counting::Rows, request_, dontCares_, sink_, reporter_);
     if (!outcome) return Failed;
-    if (outcome->Kind == Verdict::Error) {
-      text ? sink_.Write(TextErrorReport(outcome->Error)) : reporter_.LineError(given, outcome->Error);
-      return Failed;
-    }
     if (e.VarCount < 1 || e.VarCount > forms::MaxMapVariables) {
       reporter_.Complain("no Karnaugh map of " + std::to_string(e.VarCount) + " variables: a map takes 1 to " +
                          std::to_string(forms::MaxMapVariables));
