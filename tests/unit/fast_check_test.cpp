@@ -3,6 +3,8 @@
 // has.
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "random_session.h"
 #include "expr/parser.h"
 #include "table/fast_check/fast_check.h"
+#include "table/fast_check/widths.h"
 #include "table/layout.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
@@ -221,6 +224,72 @@ TEST_P(FastCheck, SplitCheckAgreesWithTheWholeLine) {
   EXPECT_GE(answered, lines / 3);
   EXPECT_GT(heldOnes, 0);
   EXPECT_LT(heldOnes, answered);
+}
+
+// --- Threads that cannot start ------------------------------------------------
+
+// What the starter below refuses: every start, or the start of each part
+// that holds block `refusedBlock`; and whether it refused one.
+bool refuseEvery = false;
+std::uint64_t refusedBlock = 0;
+std::atomic<bool> refusedOne{false};
+
+std::thread RefusingStarter(std::function<void()> work, std::uint64_t first, std::uint64_t end) {
+  if (refuseEvery || (first <= refusedBlock && refusedBlock < end)) {
+    refusedOne = true;
+    return std::thread();
+  }
+  return StartPartThread(std::move(work), first, end);
+}
+
+// The check's starter is the refusing one while this lives.
+class RefusedThreads {
+ public:
+  RefusedThreads() : replaced_(SetPartStarter(RefusingStarter)) { refusedOne = false; }
+  ~RefusedThreads() { SetPartStarter(replaced_); }
+  RefusedThreads(const RefusedThreads&) = delete;
+  RefusedThreads& operator=(const RefusedThreads&) = delete;
+
+ private:
+  PartStarter replaced_;
+};
+
+struct RefusedCase {
+  const char* name;
+  std::string line;  // over a to o, false only where a is true
+  int threads;
+  bool every;  // every start refused; else the start of the part holding the first false assignment
+};
+
+// a'+bb'+c+d'+... is false in the third quarter and the last, (ab)'+... in the
+// last only.
+const RefusedCase kRefusedCases[] = {
+    {"EveryStartOfTwo", "(ab)'+c+d'+efghijklmno?", 2, true},
+    {"EveryStartOfFour", "(ab)'+c+d'+efghijklmno?", 4, true},
+    {"TheLastOfFour", "(ab)'+c+d'+efghijklmno?", 4, false},
+    {"TheLastOfThree", "(ab)'+c+d'+efghijklmno?", 3, false},
+    {"TwoFalseQuarters", "a'+bb'+c+d'+efghijklmno?", 4, false},
+};
+
+// A part whose thread cannot start is checked all the same: its false
+// assignment is found, and it is the first one, where Evaluate finds it.
+TEST_P(FastCheck, ThreadsThatCannotStartLeaveNoPartUnchecked) {
+  for (const RefusedCase& c : kRefusedCases) {
+    const LineBuffer line = MakeLine(c.line);
+    EvalContext e(line, TrimmedLength(line));
+    CollectVariables(e);
+    ASSERT_TRUE(e.Ok) << c.line;
+    LayoutTable(e);
+    const std::vector<bool> values = EvaluatedValues(e);
+    const std::uint64_t wantFirst = std::uint64_t(std::find(values.begin(), values.end(), false) - values.begin());
+    ASSERT_LT(wantFirst, values.size()) << c.line;
+    const CompiledLine compiled = CompileLine(e);
+    const RefusedThreads refused;
+    refuseEvery = c.every;
+    refusedBlock = wantFirst >> fastcheck::RunnerFor(GetParam()).LaneBits;
+    EXPECT_EQ(FirstFalseAssignment(compiled, GetParam(), c.threads), wantFirst) << c.name;
+    EXPECT_TRUE(refusedOne) << c.name << ": no start was refused";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWidth, FastCheck,
