@@ -292,6 +292,71 @@ TEST_P(FastCheck, ThreadsThatCannotStartLeaveNoPartUnchecked) {
   }
 }
 
+// A line over `text`'s letters, evaluated and laid out as for its check.
+struct LaidOutLine {
+  explicit LaidOutLine(const std::string& text) : buffer(MakeLine(text)), e(buffer, TrimmedLength(buffer)) {
+    CollectVariables(e);
+    if (e.Ok) LayoutTable(e);
+  }
+  LineBuffer buffer;
+  EvalContext e;
+};
+
+// The variable of bit j of an assignment's number.
+Char VariableOfBit(const EvalContext& e, int j) { return e.Vars[std::size_t(e.Order[std::size_t(j + 1)])]; }
+
+// The `count` variables of the conjunction of `letters` whose bits are the
+// most significant, in counting order.
+std::string MostSignificantLetters(const std::string& letters, int count) {
+  LaidOutLine probe(letters);
+  std::string top;
+  for (int j = probe.e.VarCount - 1; j >= probe.e.VarCount - count; --j) top += char(VariableOfBit(probe.e, j));
+  return top;
+}
+
+// Evaluate's first false assignment among the last 2^bits, or
+// NoFalseAssignment.
+std::uint64_t EvaluatedFirstFalseAmongTheLast(const std::string& text, int bits) {
+  LaidOutLine line(text);
+  EvalContext& e = line.e;
+  const std::uint64_t end = std::uint64_t{1} << e.VarCount;
+  for (std::uint64_t n = end - (std::uint64_t{1} << bits); n < end; ++n) {
+    for (int j = 0; j < e.VarCount; ++j) ValueOf(e, VariableOfBit(e, j)) = (n >> j) & 1;
+    bool result = true;
+    Evaluate(e, result);
+    if (!result) return n;
+  }
+  return NoFalseAssignment;
+}
+
+// Lines over the first 13 to 26 letters, x joined with the negated
+// conjunction of the most significant few: false only where those are all
+// true and x is false, so that their false assignments are among the last
+// 2^10 to 2^15, where Evaluate finds the first. The split check must find
+// the same one.
+TEST_P(FastCheck, SplitCheckFindsTheFirstOfFewLateFalseAssignments) {
+  std::mt19937 rng(12);
+  int answered = 0;
+  constexpr int lines = 80;
+  for (int i = 0; i < lines; ++i) {
+    const int n = 13 + i % 14, late = std::min(n - 1, 10 + i % 6);
+    std::string letters = std::string("abcdefghijklmnopqrstuvwxyz").substr(0, std::size_t(n));
+    const std::string top = MostSignificantLetters(letters, n - late);
+    std::shuffle(letters.begin(), letters.end(), rng);
+    const std::string text = "(" + EveryLetterOnce(letters, rng) + ")+(" + top + ")'?";
+    ASSERT_LE(text.size(), std::size_t(LineCapacity)) << text;
+    LaidOutLine line(text);
+    ASSERT_TRUE(line.e.Ok) << text;
+    const std::optional<SplitLine> split = SplitForCheck(line.e, GetParam());
+    if (!split) continue;
+    const std::optional<std::uint64_t> first = SplitFirstFalse(*split, GetParam());
+    if (!first) continue;
+    ++answered;
+    EXPECT_EQ(*first, EvaluatedFirstFalseAmongTheLast(text, late)) << text;
+  }
+  EXPECT_GE(answered, lines / 5) << "too few lines split and answered";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWidth, FastCheck,
                          ::testing::Values(VectorWidth::Bits64, VectorWidth::Bits256, VectorWidth::Bits512,
                                            VectorWidth::Bits512On256),
