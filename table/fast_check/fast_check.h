@@ -10,7 +10,9 @@
 // N is the value of the variable Vars[Order[j + 1]].
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "expr/context.h"
@@ -82,6 +84,14 @@ inline bool AllAssignmentsTrue(const CompiledLine& line, VectorWidth width, int 
 // The threads worth starting for the line on the cores this process may
 // use: 1 unless its work is long enough to repay starting them.
 int CheckThreads(const CompiledLine& line);
+
+// How the check starts the thread for blocks first to end - 1 of a line: a
+// thread running `work`, or one that is not joinable when none can start.
+// The tests put a starter of their own here to make a start fail.
+using PartStarter = std::thread (*)(std::function<void()> work, std::uint64_t first, std::uint64_t end);
+std::thread StartPartThread(std::function<void()> work, std::uint64_t first, std::uint64_t end);
+// Makes `starter` the check's, and returns the one it replaces.
+PartStarter SetPartStarter(PartStarter starter);
 
 // A line over more variables than a block has lanes, split in two. The
 // parts that read only the outer variables, the same over a whole block,

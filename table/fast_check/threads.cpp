@@ -4,6 +4,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #ifdef __linux__
 #include <sched.h>
@@ -40,6 +41,23 @@ int CheckThreads(const CompiledLine& line) {
   return threads;
 }
 
+// A process or memory limit can refuse a thread; that is no error here.
+std::thread StartPartThread(std::function<void()> work, std::uint64_t, std::uint64_t) {
+  try {
+    return std::thread(std::move(work));
+  } catch (const std::system_error&) {
+    return std::thread();
+  }
+}
+
+namespace {
+
+PartStarter partStarter = StartPartThread;
+
+}  // namespace
+
+PartStarter SetPartStarter(PartStarter starter) { return std::exchange(partStarter, starter); }
+
 namespace {
 
 // Checks `parts` equal parts of blocks first to end - 1: the upper half on
@@ -55,11 +73,8 @@ void CheckParts(RangeCheck check, const CompiledLine& line, std::uint64_t first,
   }
   const std::uint64_t lower = parts / 2;
   const std::uint64_t middle = first + (end - first) * lower / parts;
-  std::thread upper;
-  try {
-    upper = std::thread(CheckParts, check, std::cref(line), middle, end, parts - lower, found);
-  } catch (const std::system_error&) {
-  }
+  std::thread upper =
+      partStarter([=, &line] { CheckParts(check, line, middle, end, parts - lower, found); }, middle, end);
   CheckParts(check, line, first, middle, lower, found);
   if (upper.joinable())
     upper.join();

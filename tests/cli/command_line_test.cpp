@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -127,17 +128,26 @@ const std::vector<Case> Cases = {
     {{"--expression=a+b", "--format=csv"}, "a,b,a+b\n0,0,0\n0,1,1\n1,0,1\n1,1,1\n", "", 0},
 };
 
+// None of them reads standard input: a run that waits for it, as the
+// interactive program does, is killed at a deadline well past any of theirs.
+constexpr auto kOneShotDeadline = std::chrono::seconds(5);
+
 // Neither the usage, the version, a complaint nor a one-shot run may need a
 // display or change the terminal's mode: DISPLAY is unset and standard input
-// is a terminal.
+// is a terminal, at its end.
 TEST(CommandLine, EveryCaseOnEveryProgram) {
   cli::Setup setup{cli::PlainEnvironment()};
   setup.inputIsTerminal = true;
+  setup.inputAtItsEnd = true;
+  setup.deadline = kOneShotDeadline;
   for (const Program& p : Programs())
     for (const Case& c : Cases) {
       std::string shown = p.name;
       for (const std::string& a : c.args) shown += " " + a;
       const cli::Run run = cli::RunProgram(p.path, c.args, setup);
+      EXPECT_FALSE(run.killed) << shown << ": still running after " << kOneShotDeadline.count()
+                               << " s, so killed (the interactive program waits for keys); it had written\n"
+                               << run.out;
       EXPECT_EQ(run.out, Expand(c.out, p)) << shown;
       EXPECT_EQ(run.err, Expand(c.err, p)) << shown;
       EXPECT_EQ(run.status, c.status) << shown;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +15,6 @@
 namespace cli {
 
 namespace {
-
-// Guards against a hang only.
-constexpr auto kPatience = std::chrono::seconds(120);
 
 struct Pipe {
   int read = -1, write = -1;
@@ -36,6 +34,7 @@ Run RunProgram(const std::string& binary, const std::vector<std::string>& args, 
   if (setup.inputIsTerminal) {
     ::openpty(&master, &terminal, nullptr, nullptr, nullptr);
     ::tcgetattr(terminal, &before);
+    if (setup.inputAtItsEnd) ::write(master, &before.c_cc[VEOF], 1);
   }
   if (setup.output == Output::ClosedPipe) ::close(out.read), out.read = -1;
   if (setup.output == Output::NonBlockingPipe) {
@@ -58,11 +57,14 @@ Run RunProgram(const std::string& binary, const std::vector<std::string>& args, 
   ::close(err.write);
   if (full >= 0) ::close(full);
   int signal = setup.signalAtOutput;
-  child_process::ReadToEnd({{out.read, &run.out}, {err.read, &run.err}}, kPatience, [&] {
+  const auto deadline = std::chrono::steady_clock::now() + setup.deadline;
+  child_process::ReadToEnd({{out.read, &run.out}, {err.read, &run.err}}, setup.deadline, [&] {
     if (signal != 0 && !run.out.empty()) ::kill(pid, signal), signal = 0;
   });
-  const std::optional<int> status = child_process::WaitForExit(pid, kPatience);
-  if (!status) child_process::Kill(pid);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const std::optional<int> status = child_process::WaitForExit(pid, std::max(left, std::chrono::milliseconds(0)));
+  run.killed = !status;
+  if (run.killed) child_process::Kill(pid);
   run.status = status.value_or(-1);
   if (setup.inputIsTerminal) {
     termios after{};

@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct Setup {
   Output output = Output::Pipe;
   bool inputIsTerminal = false;  // a pseudo-terminal in cooked mode, not /dev/null
   int signalAtOutput = 0;        // sent to the program once its first output has come
+  // The terminal at its end: its end-of-file key is typed before the program
+  // starts, so that a read in the terminal's own mode gets the end at once.
+  bool inputAtItsEnd = false;
+  // A program still running then is killed, and Run::killed says so.
+  std::chrono::milliseconds deadline = std::chrono::minutes(2);
 };
 
 struct Run {
@@ -29,6 +35,7 @@ struct Run {
   std::string err;
   int status = -1;        // the exit status, 128 + signal, or -1 on a hang
   bool modeKept = true;   // the terminal's mode was the same after the run
+  bool killed = false;    // still running at the deadline
 };
 
 Run RunProgram(const std::string& binary, const std::vector<std::string>& args, const Setup& setup);

@@ -195,9 +195,10 @@ std::vector<WayOutCase> WayOutCases() {
        ListTo("/dev/full") + "E\r\nS : abcd\r\n" + ConjunctionTable("abcd", 1).substr(0, 128 - 10)},
       {"FullDiskAtTheClose", {{"lf/dev/full\r", Menu("/dev/full")}}, "ea\r\rx", 0, 101,
        ListTo("/dev/full") + "E\r\nS : a\r\n" + kTableOfA + "S : \r\n" + Menu("/dev/full") + "X\r\n"},
-      // A console end closes the listing first; that close can fail too.
-      {"FullDiskAtTheCloseOfABreak", {{"lf/dev/full\r", Menu("/dev/full")}, {"ea\r", "S : "}}, kBreak, 0,
-       101, ListTo("/dev/full") + "E\r\nS : a\r\n" + kTableOfA + "S : ^C\r\n"},
+      // A console end closes the listing first; that close can fail too. The
+      // break waits for the prompt after the table, not the one before it.
+      {"FullDiskAtTheCloseOfABreak", {{"lf/dev/full\r", Menu("/dev/full")}, {"ea\r", kTableOfA + "S : "}}, kBreak,
+       0, 101, ListTo("/dev/full") + "E\r\nS : a\r\n" + kTableOfA + "S : ^C\r\n"},
   };
   for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
     const std::string name = sigabbrev_np(signal);
@@ -568,8 +569,8 @@ TEST_F(Faults, PrinterDyingInATableFailsTheNextWrite) {
   Start(pty::WithPrinter(Dir() / "bin", lp.c_str()));
   Type("lp", Menu("printer"));
   Type("e" + ParityLine + "\r", kPause);
+  ASSERT_TRUE(pty::Eventually([this] { return File("pid").ends_with('\n'); })) << "lp left no pid";
   const std::string pid = File("pid");
-  ASSERT_FALSE(pid.empty());
   ASSERT_TRUE(pty::Eventually([&pid] { return HasEnded(pid.substr(0, pid.size() - 1)); }));
   // The first write of the second page, its empty line, fails; the screen
   // shows its carriage return first.

@@ -30,9 +30,11 @@ class ListingFaults : public ::testing::Test {
   // or, for nullptr, to no lp at all.
   std::vector<std::string> WithPrinter(const char* script) { return pty::WithPrinter(dir_ / "bin", script); }
 
-  // A run on the terminal; it must end by itself.
+  // A run on the terminal; it must end by itself. The keys wait for raw
+  // mode: before it the terminal would echo them and take them as lines.
   int RunOnTerminal(const std::string& keys, const std::vector<std::string>& environment = pty::DefaultEnvironment()) {
     pty::PtySession session(Binary, environment, dir_.string());
+    EXPECT_TRUE(pty::BecomesRaw(session)) << pty::Visible(session.Output());
     session.Send(keys);
     const int code = session.WaitForExit();
     output_ = session.Output();
@@ -66,6 +68,9 @@ TEST_F(ListingFaults, PrinterInheritsOnlyItsPipeAndSilence) {
   pty::PtySession session(Binary, WithPrinter("echo $$ > pid; exec cat"), dir_.string());
   session.Send("lp");
   ASSERT_TRUE(session.ReadUntil("Listing : printer")) << pty::Visible(session.Output());
+  // The menu comes once lp has not refused for a moment, not once it has
+  // left its pid: that is for the test to wait for.
+  ASSERT_TRUE(pty::Eventually([this] { return ReadFile(dir_ / "pid").ends_with('\n'); })) << "lp left no pid";
   std::string pid = ReadFile(dir_ / "pid");
   pid.pop_back();
   // Once the shell has become cat, its files are what lp was given.

@@ -27,6 +27,7 @@ struct HookRecord {
   int runs = 0;
   std::optional<console::WaitOutcome> waited;  // its wait for the listing, when it waits
   bool waits = false;
+  bool fails = false;  // reports a run-time error, as a listing whose close fails
 };
 HookRecord hook;
 TerminalConsole* running = nullptr;
@@ -34,6 +35,7 @@ TerminalConsole* running = nullptr;
 void Hook() {
   ++hook.runs;
   if (hook.waits) hook.waited = running->WaitForDescriptor(-1, 0, -1);
+  if (hook.fails) running->Fail("Runtime error 101", 101);
 }
 
 struct WayOutCase {
@@ -83,6 +85,15 @@ std::vector<WayOutCase> WayOutCases() {
       {"SignalDuringARunTimeError",
        [](MemoryDevice& d) { d.keyboard = false, d.screenStuck = true, d.signalAtStep = -1; },
        [](TerminalConsole& console) { console.Fail("Runtime error 101", 101); }, 101, true, "", 0},
+      // A run-time error while the run leaves after a break keeps to the
+      // bound the break set: the report's wait for the screen starts none of
+      // its own.
+      {"RunTimeErrorWhileLeaving",
+       [](MemoryDevice& d) {
+         d.screenStuck = true, d.input = {kBreak}, d.inputAtStep = 3, d.signalAtStep = -1;
+         hook.fails = true;
+       },
+       [](TerminalConsole& console) { console.Write(kLongText); }, 101, true, "", 1},
       {"End", [](MemoryDevice&) {}, [](TerminalConsole& console) { console.Write("X\r\n"), console.End(); }, 0,
        false, "X\r\n", 0},
   };

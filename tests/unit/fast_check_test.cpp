@@ -3,6 +3,8 @@
 // has.
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "random_session.h"
 #include "expr/parser.h"
 #include "table/fast_check/fast_check.h"
+#include "table/fast_check/widths.h"
 #include "table/layout.h"
 #include "table/truth_table.h"
 #include "table/variables.h"
@@ -221,6 +224,137 @@ TEST_P(FastCheck, SplitCheckAgreesWithTheWholeLine) {
   EXPECT_GE(answered, lines / 3);
   EXPECT_GT(heldOnes, 0);
   EXPECT_LT(heldOnes, answered);
+}
+
+// --- Threads that cannot start ------------------------------------------------
+
+// What the starter below refuses: every start, or the start of each part
+// that holds block `refusedBlock`; and whether it refused one.
+bool refuseEvery = false;
+std::uint64_t refusedBlock = 0;
+std::atomic<bool> refusedOne{false};
+
+std::thread RefusingStarter(std::function<void()> work, std::uint64_t first, std::uint64_t end) {
+  if (refuseEvery || (first <= refusedBlock && refusedBlock < end)) {
+    refusedOne = true;
+    return std::thread();
+  }
+  return StartPartThread(std::move(work), first, end);
+}
+
+// The check's starter is the refusing one while this lives.
+class RefusedThreads {
+ public:
+  RefusedThreads() : replaced_(SetPartStarter(RefusingStarter)) { refusedOne = false; }
+  ~RefusedThreads() { SetPartStarter(replaced_); }
+  RefusedThreads(const RefusedThreads&) = delete;
+  RefusedThreads& operator=(const RefusedThreads&) = delete;
+
+ private:
+  PartStarter replaced_;
+};
+
+struct RefusedCase {
+  const char* name;
+  std::string line;  // over a to o, false only where a is true
+  int threads;
+  bool every;  // every start refused; else the start of the part holding the first false assignment
+};
+
+// a'+bb'+c+d'+... is false in the third quarter and the last, (ab)'+... in the
+// last only.
+const RefusedCase kRefusedCases[] = {
+    {"EveryStartOfTwo", "(ab)'+c+d'+efghijklmno?", 2, true},
+    {"EveryStartOfFour", "(ab)'+c+d'+efghijklmno?", 4, true},
+    {"TheLastOfFour", "(ab)'+c+d'+efghijklmno?", 4, false},
+    {"TheLastOfThree", "(ab)'+c+d'+efghijklmno?", 3, false},
+    {"TwoFalseQuarters", "a'+bb'+c+d'+efghijklmno?", 4, false},
+};
+
+// A part whose thread cannot start is checked all the same: its false
+// assignment is found, and it is the first one, where Evaluate finds it.
+TEST_P(FastCheck, ThreadsThatCannotStartLeaveNoPartUnchecked) {
+  for (const RefusedCase& c : kRefusedCases) {
+    const LineBuffer line = MakeLine(c.line);
+    EvalContext e(line, TrimmedLength(line));
+    CollectVariables(e);
+    ASSERT_TRUE(e.Ok) << c.line;
+    LayoutTable(e);
+    const std::vector<bool> values = EvaluatedValues(e);
+    const std::uint64_t wantFirst = std::uint64_t(std::find(values.begin(), values.end(), false) - values.begin());
+    ASSERT_LT(wantFirst, values.size()) << c.line;
+    const CompiledLine compiled = CompileLine(e);
+    const RefusedThreads refused;
+    refuseEvery = c.every;
+    refusedBlock = wantFirst >> fastcheck::RunnerFor(GetParam()).LaneBits;
+    EXPECT_EQ(FirstFalseAssignment(compiled, GetParam(), c.threads), wantFirst) << c.name;
+    EXPECT_TRUE(refusedOne) << c.name << ": no start was refused";
+  }
+}
+
+// A line over `text`'s letters, evaluated and laid out as for its check.
+struct LaidOutLine {
+  explicit LaidOutLine(const std::string& text) : buffer(MakeLine(text)), e(buffer, TrimmedLength(buffer)) {
+    CollectVariables(e);
+    if (e.Ok) LayoutTable(e);
+  }
+  LineBuffer buffer;
+  EvalContext e;
+};
+
+// The variable of bit j of an assignment's number.
+Char VariableOfBit(const EvalContext& e, int j) { return e.Vars[std::size_t(e.Order[std::size_t(j + 1)])]; }
+
+// The `count` variables of the conjunction of `letters` whose bits are the
+// most significant, in counting order.
+std::string MostSignificantLetters(const std::string& letters, int count) {
+  LaidOutLine probe(letters);
+  std::string top;
+  for (int j = probe.e.VarCount - 1; j >= probe.e.VarCount - count; --j) top += char(VariableOfBit(probe.e, j));
+  return top;
+}
+
+// Evaluate's first false assignment among the last 2^bits, or
+// NoFalseAssignment.
+std::uint64_t EvaluatedFirstFalseAmongTheLast(const std::string& text, int bits) {
+  LaidOutLine line(text);
+  EvalContext& e = line.e;
+  const std::uint64_t end = std::uint64_t{1} << e.VarCount;
+  for (std::uint64_t n = end - (std::uint64_t{1} << bits); n < end; ++n) {
+    for (int j = 0; j < e.VarCount; ++j) ValueOf(e, VariableOfBit(e, j)) = (n >> j) & 1;
+    bool result = true;
+    Evaluate(e, result);
+    if (!result) return n;
+  }
+  return NoFalseAssignment;
+}
+
+// Lines over the first 13 to 26 letters, x joined with the negated
+// conjunction of the most significant few: false only where those are all
+// true and x is false, so that their false assignments are among the last
+// 2^10 to 2^15, where Evaluate finds the first. The split check must find
+// the same one.
+TEST_P(FastCheck, SplitCheckFindsTheFirstOfFewLateFalseAssignments) {
+  std::mt19937 rng(12);
+  int answered = 0;
+  constexpr int lines = 80;
+  for (int i = 0; i < lines; ++i) {
+    const int n = 13 + i % 14, late = std::min(n - 1, 10 + i % 6);
+    std::string letters = std::string("abcdefghijklmnopqrstuvwxyz").substr(0, std::size_t(n));
+    const std::string top = MostSignificantLetters(letters, n - late);
+    std::shuffle(letters.begin(), letters.end(), rng);
+    const std::string text = "(" + EveryLetterOnce(letters, rng) + ")+(" + top + ")'?";
+    ASSERT_LE(text.size(), std::size_t(LineCapacity)) << text;
+    LaidOutLine line(text);
+    ASSERT_TRUE(line.e.Ok) << text;
+    const std::optional<SplitLine> split = SplitForCheck(line.e, GetParam());
+    if (!split) continue;
+    const std::optional<std::uint64_t> first = SplitFirstFalse(*split, GetParam());
+    if (!first) continue;
+    ++answered;
+    EXPECT_EQ(*first, EvaluatedFirstFalseAmongTheLast(text, late)) << text;
+  }
+  EXPECT_GE(answered, lines / 5) << "too few lines split and answered";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWidth, FastCheck,
