@@ -3,7 +3,7 @@
 # are named and the script stops.
 
 RUN_PACKAGES="g++ cmake ninja-build"
-TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev"
+TEST_PACKAGES="$RUN_PACKAGES pkg-config libgtest-dev libbenchmark-dev libgtk-3-dev xvfb xdotool x11-utils libx11-dev libxtst-dev"
 # The package checks (Install.DebianPackagesPassTheirChecks): cpack's DEB with
 # dpkg-shlibdeps (which needs file), lintian, desktop-file-validate, groff and man.
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev file lintian desktop-file-utils groff-base man-db"

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -39,8 +40,14 @@ Inbox inbox;
 bool windowMade = false;
 ShutdownHook shutdownHook = nullptr;
 WayOut way;  // running, or leaving once the hook runs
-bool displayLost = false;  // the connection to the X server broke
+bool displayLost = false;  // the X server or the window is gone: no box can stand
+bool closing = false;      // the program closes its window and ends
 GtkWidget* reportBox = nullptr;  // the run-time error's box, while it stands
+std::string boxedReport;         // its report and number
+int boxedCode = 0;
+::Window windowId = None;        // the window on the X server, once made
+Display* probe = nullptr;        // a connection of its own, to ask whether the window is there
+XErrorHandler toolkitErrors = nullptr;  // GDK's: its error traps, and an exit with 1 for the rest
 std::chrono::steady_clock::time_point lastPump;
 
 // The program file's full path, as the window's title.
@@ -59,6 +66,8 @@ void MakeWindowOnce() {
   if (windowMade) return;
   windowMade = true;
   OpenWindow(screen, inbox, ProgramPath());
+  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(TopWindow()));
+  if (shown != nullptr && GDK_IS_X11_WINDOW(shown)) windowId = GDK_WINDOW_XID(shown);
 }
 
 // Lets the window handle what is pending (drawing, keys, closing) without
@@ -79,6 +88,13 @@ void RunShutdownHookOnce() {
 
 bool EndRequested() { return inbox.closeRequested || inbox.destroyed || EndingSignalArrived(); }
 
+// X errors from here on are of the window going away: they end nothing.
+[[noreturn]] void CloseAndExit(int code) {
+  closing = true;
+  CloseWindow();
+  std::exit(code);
+}
+
 // After a break the window stays, inactive, until the user closes it.
 [[noreturn]] void StayInactiveUntilClosed() {
   MakeInactive();
@@ -86,8 +102,7 @@ bool EndRequested() { return inbox.closeRequested || inbox.destroyed || EndingSi
     PrepareForWait();
     gtk_main_iteration_do(TRUE);
   }
-  CloseWindow();
-  std::exit(255);
+  CloseAndExit(255);
 }
 
 // Ends the program when the user broke it off or closed the window, or a
@@ -95,8 +110,7 @@ bool EndRequested() { return inbox.closeRequested || inbox.destroyed || EndingSi
 void EndIfAsked() {
   if (EndRequested()) {
     RunShutdownHookOnce();
-    CloseWindow();
-    std::exit(255);
+    CloseAndExit(255);
   }
   if (inbox.breakRequested) {
     RunShutdownHookOnce();
@@ -166,12 +180,40 @@ gboolean OnEndSignalWoken(gint fd, GIOCondition, gpointer) {
   std::_Exit(code);
 }
 
-// Xlib ends the process when the server goes away; the listing is closed
-// first, as for a closed window. Nothing may touch the display from here.
-int OnDisplayLost(Display*) {
+// The server or the window went away, as an Xlib handler sees it: nothing
+// may touch the display from here. The listing is closed first, as for a
+// closed window; a report in its box goes to standard error instead.
+[[noreturn]] void EndWithoutTheDisplay() {
   displayLost = true;
+  if (reportBox != nullptr) FailOnStandardError(boxedReport, boxedCode);
   RunShutdownHookOnce();
   std::_Exit(255);
+}
+
+// Xlib ends the process when the server goes away.
+int OnDisplayLost(Display*) { EndWithoutTheDisplay(); }
+
+bool probeFailed = false;
+
+// Whether the window is still on the server. An error handler may make no
+// request on the connection whose error it handles: the probe asks.
+bool WindowStands() {
+  if (probe == nullptr || windowId == None) return true;
+  probeFailed = false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(probe, windowId, &attributes) != 0 && !probeFailed;
+}
+
+// A request on the window destroyed from outside, made before its end was
+// seen, fails: that is the loss of the window, not the toolkit's error.
+int OnXError(Display* display, XErrorEvent* error) {
+  if (display == probe) {
+    probeFailed = true;
+    return 0;
+  }
+  if (closing) return 0;
+  if (WindowStands()) return toolkitErrors(display, error);
+  EndWithoutTheDisplay();
 }
 
 // Every ending signal becomes an event of the GTK loop, so that it ends the
@@ -180,7 +222,16 @@ int OnDisplayLost(Display*) {
 void CatchEndSignals() {
   CatchEndingSignals(true);
   if (EndingSignalFd() >= 0) g_unix_fd_add(EndingSignalFd(), G_IO_IN, OnEndSignalWoken, nullptr);
-  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayLost);
+}
+
+// The X server's errors and its loss as ways out of the program, after
+// GDK has set its own handler.
+void CatchXErrors() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(display)) return;
+  XSetIOErrorHandler(OnDisplayLost);
+  probe = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(display)));
+  toolkitErrors = XSetErrorHandler(OnXError);
 }
 
 }  // namespace
@@ -192,6 +243,7 @@ void Start() {
   }
   SetProcessSignals();
   CatchEndSignals();
+  CatchXErrors();
   lastPump = std::chrono::steady_clock::now();
 }
 
@@ -226,15 +278,13 @@ void Clear() {
   ScreenChanged();
 }
 
-void End() {
-  CloseWindow();
-  std::exit(0);
-}
+void End() { CloseAndExit(0); }
 
 void Fail(std::string_view report, int code) {
   if (displayLost || EndingSignalArrived()) FailOnStandardError(report, code);
   if (windowMade) PrepareForWait();
   GtkWidget* dialog = MakeReportBox(report);
+  boxedReport = report, boxedCode = code;
   reportBox = dialog;
   gtk_dialog_run(GTK_DIALOG(dialog));
   reportBox = nullptr;

@@ -19,6 +19,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace window_test {
 namespace {
@@ -425,6 +426,50 @@ INSTANTIATE_TEST_SUITE_P(
                     WayOutCase{"SIGALRM", [](XServer&, pid_t pid, Window) { kill(pid, SIGALRM); }},
                     WayOutCase{"SIGRTMIN", [](XServer&, pid_t pid, Window) { kill(pid, SIGRTMIN); }}),
     [](const auto& info) { return info.param.name; });
+
+// Whether the process sleeps: it waits, for a key or for the X server.
+bool Asleep(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'S';
+}
+
+// The server grabbed while it lives.
+class ServerGrab {
+ public:
+  explicit ServerGrab(const XServer& server) : server_(server) { server_.Grab(); }
+  ~ServerGrab() { server_.Ungrab(); }
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+
+ private:
+  const XServer& server_;
+};
+
+// The window destroyed from outside while a table is drawn: the program's
+// drawing requests on it come after it is gone, and their errors end the
+// run as the loss of the window does, the listing closed first. The server
+// is grabbed while the program pages on to the table's third page and draws
+// it: its requests wait there until the window is gone.
+TEST_F(TalixWindow, DestroyedWhileATableIsDrawnClosesTheListingAndEndsWith255) {
+  server_.AnnounceWindowManager();
+  Launch();
+  Type({Text("lf"), Text("out.lst"), Enter, Text("e"), Text(expected::ParityLine), Enter});
+  ASSERT_TRUE(EndsWith(CopyViewEndingWith(expected::Pause), expected::Pause));
+  const std::string listed = "S : " + expected::ParityLine + "\r\n";
+  const std::string twoPages = listed + expected::ParityPage(0) + expected::ParityPage(1);
+  {
+    const ServerGrab grab(server_);
+    server_.TypeKey(XK_Return);
+    server_.TypeKey(XK_Return);
+    // Past the second page the program writes the third, draws it and sleeps.
+    ASSERT_TRUE(WaitUntil([&] { return Listing().starts_with(twoPages) && Asleep(pid_); }))
+        << "not at the third page: listed " << Listing().size() << " bytes";
+    server_.Destroy(window_);
+  }
+  EXPECT_EQ(ExitCode(), 255) << ReadFile(Errors());
+  EXPECT_EQ(Listing(), twoPages + expected::ParityPage(2));
+}
 
 // A listing on /dev/full fails when it is closed at the end of the run:
 // the report comes in a modal box over the window, and the exit code is

@@ -12,6 +12,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "child_process.h"
 
@@ -228,6 +229,34 @@ void XServer::RequestClose(Window window) const {
 
 void XServer::Destroy(Window window) const {
   XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
+void XServer::AnnounceWindowManager() const {
+  const Window root = DefaultRootWindow(display_);
+  Window check = XCreateSimpleWindow(display_, root, -1, -1, 1, 1, 0, 0, 0);
+  const Atom checkAtom = Intern(display_, "_NET_SUPPORTING_WM_CHECK");
+  for (const Window holder : {check, root})
+    XChangeProperty(display_, holder, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+  XChangeProperty(display_, root, Intern(display_, "_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace, nullptr, 0);
+  XSync(display_, False);
+}
+
+void XServer::Grab() const {
+  XGrabServer(display_);
+  XSync(display_, False);
+}
+
+void XServer::Ungrab() const {
+  XUngrabServer(display_);
+  XSync(display_, False);
+}
+
+void XServer::TypeKey(KeySym keysym) const {
+  const KeyCode key = XKeysymToKeycode(display_, keysym);
+  XTestFakeKeyEvent(display_, key, True, CurrentTime);
+  XTestFakeKeyEvent(display_, key, False, CurrentTime);
   XSync(display_, False);
 }
 

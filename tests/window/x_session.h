@@ -65,6 +65,17 @@ class XServer {
   void RequestClose(Window window) const;
   // Destroys the window, as a client other than its own may.
   void Destroy(Window window) const;
+  // Announces a window manager that supports no hints, as its check window
+  // on the root. Without one, GTK asks again whether one runs at a key, at
+  // most once a second, and waits for the answer, which a grab holds up.
+  void AnnounceWindowManager() const;
+  // Holds back every other client's requests until Ungrab: they wait at the
+  // server, unanswered, while this connection's go on.
+  void Grab() const;
+  void Ungrab() const;
+  // Types `keysym` into the window that has the focus; unlike xdotool's
+  // keys, during a grab too.
+  void TypeKey(KeySym keysym) const;
   // Bells rung on the server since the first call, by any client.
   int BellsRung();
   // The text on the clipboard, as UTF-8; nothing if no one holds it.
