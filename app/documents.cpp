@@ -23,6 +23,11 @@ std::string LineText(const GivenLine& line) {
 
 std::string ExpressionLine(const GivenLine& line) { return "S : " + LineText(line) + "\n"; }
 
+// The text format's error report of a line, as the listing has it.
+std::string TextErrorReport(const LineError& error) {
+  return CaretLine(error) + "\n" + std::string(ErrorText[error.Code]) + "\n";
+}
+
 // The line worked, with the don't-cares: an assertion is false only where
 // the value matters. Nothing, after the complaint, where a don't-care
 // expression has a letter that the line lacks.
@@ -56,48 +61,57 @@ RowChoice RowsFor(const DocumentRequest& request, Verdict verdict) {
   return verdict == Verdict::Table ? RowChoice::All : RowChoice::FirstFalse;
 }
 
-// The text format's answer to a line: its verdict, and its table with the
-// rows chosen, as the listing has them.
-void WriteTextAnswer(EvalContext& e, const LineOutcome& outcome, const DocumentRequest& request,
-                     const forms::DontCares& dontCares, DocumentSink& sink) {
-  if (IsAssertion(outcome.Kind)) sink.Write(std::string(VerdictWord(outcome.Kind)) + "\n");
-  if (outcome.Kind == Verdict::True) return;
-  const RowChoice rows = RowsFor(request, outcome.Kind);
-  const TableLine line{&e.Line, e.Len};
-  // The steps widen the blocks: fewer a line, and so another counting order.
-  if (request.Steps) LayoutTable(e, TextBlockWidth(MakeColumnTable({line}, true)));
-  const ColumnTable table = MakeColumnTable({line}, request.Steps, &e);
-  const DontCareLines free = dontCares.CompiledIn(e);
-  e.Value.fill(false);
-  if (rows == RowChoice::FirstFalse) {
-    const bool known = outcome.Kind == Verdict::False && !request.Steps;
-    const std::uint64_t first = known ? outcome.FirstFalse : FirstFalseThatMatters(table.Columns.back().Line, free);
-    if (first == NoFalseAssignment) return;
-    SetAssignment(e, first);
+// What every kind of document works with, and the steps all take.
+class LineWork : public LineDocument {
+ public:
+  LineWork(const DocumentRequest& request, const forms::DontCares& dontCares, DocumentSink& sink,
+           const Reporter& reporter)
+      : request_(request), dontCares_(dontCares), sink_(sink), reporter_(reporter) {}
+
+ protected:
+  bool Text() const { return request_.Format == TableFormat::Text; }
+
+  // The first steps of a line: in the text format the line behind "S : ",
+  // then the work; an error reported, in the text itself or on standard
+  // error. Nothing where the line ends there. The text format counts the
+  // screen's pages unless told otherwise, the others the rows.
+  std::optional<LineOutcome> Start(const GivenLine& given, EvalContext& e, bool rows = false) {
+    if (Text()) sink_.Write(ExpressionLine(given));
+    const Counting counting = Text() && !rows ? Counting::Pages : Counting::Rows;
+    std::optional<LineOutcome> outcome = Work(e, counting, dontCares_, reporter_);
+    if (!outcome || outcome->Kind != Verdict::Error) return outcome;
+    Text() ? sink_.Write(TextErrorReport(outcome->Error)) : reporter_.LineError(given, outcome->Error);
+    return std::nullopt;
   }
-  TextPages pages(e, table, rows, "\n", free);
-  while (!pages.Done()) sink.Write(pages.Next());
-  sink.Write(pages.End());
-}
 
-// The first steps of every document's line: in the text format the line
-// behind "S : ", then the work; an error reported, in the text itself or on
-// standard error. Nothing where the line ends there.
-std::optional<LineOutcome> StartLine(const GivenLine& given, EvalContext& e, Counting counting,
-                                     const DocumentRequest& request, const forms::DontCares& dontCares,
-                                     DocumentSink& sink, const Reporter& reporter) {
-  const bool text = request.Format == TableFormat::Text;
-  if (text) sink.Write(ExpressionLine(given));
-  std::optional<LineOutcome> outcome = Work(e, counting, dontCares, reporter);
-  if (!outcome || outcome->Kind != Verdict::Error) return outcome;
-  text ? sink.Write(TextErrorReport(outcome->Error)) : reporter.LineError(given, outcome->Error);
-  return std::nullopt;
-}
+  // The text format's answer to a line: its verdict, and its table with the
+  // rows chosen, as the listing has them.
+  void WriteTextAnswer(EvalContext& e, const LineOutcome& outcome) {
+    if (IsAssertion(outcome.Kind)) sink_.Write(std::string(VerdictWord(outcome.Kind)) + "\n");
+    if (outcome.Kind == Verdict::True) return;
+    const RowChoice rows = RowsFor(request_, outcome.Kind);
+    const TableLine line{&e.Line, e.Len};
+    // The steps widen the blocks: fewer a line, and so another counting order.
+    if (request_.Steps) LayoutTable(e, TextBlockWidth(MakeColumnTable({line}, true)));
+    const ColumnTable table = MakeColumnTable({line}, request_.Steps, &e);
+    const DontCareLines free = dontCares_.CompiledIn(e);
+    e.Value.fill(false);
+    if (rows == RowChoice::FirstFalse) {
+      const bool known = outcome.Kind == Verdict::False && !request_.Steps;
+      const std::uint64_t first = known ? outcome.FirstFalse : FirstFalseThatMatters(table.Columns.back().Line, free);
+      if (first == NoFalseAssignment) return;
+      SetAssignment(e, first);
+    }
+    TextPages pages(e, table, rows, "\n", free);
+    while (!pages.Done()) sink_.Write(pages.Next());
+    sink_.Write(pages.End());
+  }
 
-// The text format counts the screen's pages, the others the rows.
-Counting CountingFor(const DocumentRequest& request) {
-  return request.Format == TableFormat::Text ? Counting::Pages : Counting::Rows;
-}
+  const DocumentRequest& request_;
+  const forms::DontCares& dontCares_;
+  DocumentSink& sink_;
+  const Reporter& reporter_;
+};
 
 // ---------------------------------------------------------------------------
 // Tables
@@ -107,20 +121,16 @@ Counting CountingFor(const DocumentRequest& request) {
 // file of any size works in bounded memory, without that last line.
 constexpr std::size_t MostComparedInText = 1024;
 
-class Tables final : public LineDocument {
+class Tables final : public LineWork {
  public:
-  Tables(const DocumentRequest& request, const forms::DontCares& dontCares, DocumentSink& sink,
-         const Reporter& reporter)
-      : request_(request), dontCares_(dontCares), sink_(sink), reporter_(reporter) {}
+  using LineWork::LineWork;
 
   Outcome Line(const GivenLine& given) override {
-    const bool text = request_.Format == TableFormat::Text;
     EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome =
-        StartLine(given, e, CountingFor(request_), request_, dontCares_, sink_, reporter_);
+    const std::optional<LineOutcome> outcome = Start(given, e);
     if (!outcome) return Failed;
-    if (text) WriteTextAnswer(e, *outcome, request_, dontCares_, sink_);
-    if (!text || lines_.size() < MostComparedInText) {
+    if (Text()) WriteTextAnswer(e, *outcome);
+    if (!Text() || lines_.size() < MostComparedInText) {
       lines_.push_back(given);
       verdicts_.push_back(outcome->Kind);
     } else {
@@ -132,16 +142,14 @@ class Tables final : public LineDocument {
   void End() override {
     std::vector<TableLine> lines;
     for (const GivenLine& g : lines_) lines.push_back({&g.Line, g.Len});
-    if (request_.Format == TableFormat::Text) {
+    if (Text()) {
       if (lines.size() > 1 && compared_)
         sink_.Write(EquivalenceText(MakeColumnTable(lines, false), verdicts_, TableFormat::Text));
       return;
     }
     const ColumnTable table = MakeColumnTable(lines, request_.Steps);
-    LineBuffer none;
-    EvalContext rows(none, 1);
-    CountInRows(rows, table.Letters);
-    const DontCareLines free = table.Columns.empty() ? DontCareLines{} : dontCares_.CompiledIn(rows);
+    const RowCounting rows(table.Letters);
+    const DontCareLines free = table.Columns.empty() ? DontCareLines{} : dontCares_.CompiledIn(rows.e);
     WriteDocument({table, verdicts_, DocumentRows(), free}, request_.Format, sink_);
   }
 
@@ -150,10 +158,6 @@ class Tables final : public LineDocument {
     return verdicts_.size() == 1 ? RowsFor(request_, verdicts_[0]) : request_.Rows.value_or(RowChoice::All);
   }
 
-  const DocumentRequest& request_;
-  const forms::DontCares& dontCares_;
-  DocumentSink& sink_;
-  const Reporter& reporter_;
   std::deque<GivenLine> lines_;  // the table's lines point into it
   std::vector<Verdict> verdicts_;
   bool compared_ = true;  // every line is among lines_
@@ -162,24 +166,20 @@ class Tables final : public LineDocument {
 // ---------------------------------------------------------------------------
 // Minimal forms
 
-class Forms final : public LineDocument {
+class Forms final : public LineWork {
  public:
-  Forms(const DocumentRequest& request, const forms::DontCares& dontCares, DocumentSink& sink,
-        const Reporter& reporter)
-      : request_(request), dontCares_(dontCares), sink_(sink), reporter_(reporter), table_(request.Format) {}
+  using LineWork::LineWork;
 
   Outcome Line(const GivenLine& given) override {
-    const bool text = request_.Format == TableFormat::Text;
     EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome =
-        StartLine(given, e, CountingFor(request_), request_, dontCares_, sink_, reporter_);
+    const std::optional<LineOutcome> outcome = Start(given, e);
     if (!outcome) return Failed;
-    if (text && IsAssertion(outcome->Kind)) WriteTextAnswer(e, *outcome, request_, dontCares_, sink_);
+    if (Text() && IsAssertion(outcome->Kind)) WriteTextAnswer(e, *outcome);
     forms::TruthFunction f = forms::FunctionOfLine(e);
     dontCares_.MarkIn(f);
     const bool all = request_.AllMinimal;
     const forms::LineForms written = forms::FormsOf(f, all ? forms::MaxListedForms : 1);
-    if (text) {
+    if (Text()) {
       sink_.Write(forms::FormLines(written, all));
     } else {
       const std::string expression = LineText(given);
@@ -191,15 +191,11 @@ class Forms final : public LineDocument {
   }
 
   void End() override {
-    if (request_.Format != TableFormat::Text) sink_.Write(table_.End());
+    if (!Text()) sink_.Write(table_.End());
   }
 
  private:
-  const DocumentRequest& request_;
-  const forms::DontCares& dontCares_;
-  DocumentSink& sink_;
-  const Reporter& reporter_;
-  forms::FormsTable table_;
+  forms::FormsTable table_{request_.Format};
 };
 
 // ---------------------------------------------------------------------------
@@ -216,18 +212,14 @@ std::string TextMap(const forms::TruthFunction& f, const std::vector<forms::Cube
 constexpr MapDrawer MapDrawers[] = {TextMap, nullptr, forms::MapMarkdown, forms::MapLatex, nullptr, forms::MapSvg};
 static_assert(std::size(MapDrawers) == std::size(Formats));
 
-class Maps final : public LineDocument {
+class Maps final : public LineWork {
  public:
-  Maps(const DocumentRequest& request, const forms::DontCares& dontCares, DocumentSink& sink,
-       const Reporter& reporter)
-      : request_(request), dontCares_(dontCares), sink_(sink), reporter_(reporter),
-        format_(FormatOf(request.Format)) {}
+  using LineWork::LineWork;
 
   // The maps stand alone: the line goes into no table.
   Outcome Line(const GivenLine& given) override {
     EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome =
-        StartLine(given, e, Counting::Rows, request_, dontCares_, sink_, reporter_);
+    const std::optional<LineOutcome> outcome = Start(given, e, true);
     if (!outcome) return Failed;
     if (e.VarCount < 1 || e.VarCount > forms::MaxMapVariables) {
       reporter_.Complain("no Karnaugh map of " + std::to_string(e.VarCount) + " variables: a map takes 1 to " +
@@ -259,11 +251,7 @@ class Maps final : public LineDocument {
     }
   }
 
-  const DocumentRequest& request_;
-  const forms::DontCares& dontCares_;
-  DocumentSink& sink_;
-  const Reporter& reporter_;
-  const DocumentFormat& format_;
+  const DocumentFormat& format_ = FormatOf(request_.Format);
   bool any_ = false;  // a map is written
 };
 
@@ -280,10 +268,6 @@ void Reporter::LineError(const GivenLine& line, const ::LineError& error) const 
   if (!line.Origin.empty()) errors_.Write(program_ + ": " + line.Origin.substr(0, line.Origin.size() - 1) + "\n");
   errors_.Write(ExpressionLine(line) + TextErrorReport(error));
   errors_.Flush();
-}
-
-std::string TextErrorReport(const LineError& error) {
-  return CaretLine(error) + "\n" + std::string(ErrorText[error.Code]) + "\n";
 }
 
 std::unique_ptr<LineDocument> MakeDocument(const DocumentRequest& request, const forms::DontCares& dontCares,

@@ -67,6 +67,3 @@ class LineDocument {
 // The document the request asks for. `dontCares` and `sink` outlive it.
 std::unique_ptr<LineDocument> MakeDocument(const DocumentRequest& request, const forms::DontCares& dontCares,
                                            DocumentSink& sink, const Reporter& reporter);
-
-// The text format's error report of a line, as the listing has it.
-std::string TextErrorReport(const LineError& error);

@@ -90,11 +90,9 @@ DontCareLines DontCares::CompiledIn(const EvalContext& counting) const {
 
 void DontCares::MarkIn(TruthFunction& f) const {
   if (Empty()) return;
-  LineBuffer none;
-  EvalContext minterms(none, 1);
-  CountInRows(minterms, f.Letters);
+  const RowCounting minterms(f.Letters);
   std::vector<bool> free(f.Values.size(), false);
-  for (const CompiledLine& line : CompiledIn(minterms)) {
+  for (const CompiledLine& line : CompiledIn(minterms.e)) {
     const std::vector<bool> values = ValuesOf(line, f.Count);
     for (std::size_t m = 0; m < free.size(); ++m) free[m] = free[m] || values[m];
   }

@@ -8,6 +8,7 @@
 
 #include "forms/map_formats.h"
 #include "forms/map_picture.h"
+#include "table/document_format.h"
 
 namespace forms {
 
@@ -31,19 +32,6 @@ std::string HexColour(const Rgb& c) {
 
 // Scales a length in cells to the SVG's pixels.
 std::string Px(double cells) { return Number(cells * SvgCellPixels); }
-
-std::string XmlEscaped(std::string_view text) {
-  std::string escaped;
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
 
 std::string SvgRect(const Box& b, std::string_view attributes) {
   return "<rect x=\"" + Px(b.X) + "\" y=\"" + Px(b.Y) + "\" width=\"" + Px(b.Width) + "\" height=\"" +
@@ -88,7 +76,7 @@ std::string SvgTexts(const MapPicture& picture) {
   std::string text = "<g font-family=\"DejaVu Sans, sans-serif\" font-size=\"" + Px(FontSize) + "\" fill=\"black\">\n";
   for (const Text& t : picture.Texts)
     text += "<text x=\"" + Px(t.X) + "\" y=\"" + Px(t.Y + 0.36 * FontSize) + "\" text-anchor=\"" +
-            std::string(SvgAnchor(t.Align)) + "\"" + std::string(SvgStyle(t.Kind)) + ">" + XmlEscaped(t.Chars) +
+            std::string(SvgAnchor(t.Align)) + "\"" + std::string(SvgStyle(t.Kind)) + ">" + FormatOf(TableFormat::Svg).Text(t.Chars) +
             "</text>\n";
   return text + "</g>\n";
 }

@@ -40,6 +40,16 @@ ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps, con
 // is bit 0; every letter false.
 void CountInRows(EvalContext& e, const std::string& letters);
 
+// A context of no line that counts `letters` in rows, for compiling lines
+// over them (CompileLine takes its Vars and Order).
+struct RowCounting {
+  explicit RowCounting(const std::string& letters) { CountInRows(e, letters); }
+  RowCounting(const RowCounting&) = delete;
+  RowCounting& operator=(const RowCounting&) = delete;
+  LineBuffer line;
+  EvalContext e{line, 1};
+};
+
 // The groups of expressions (at least two, each by its result column's
 // index) whose columns agree on every row, in the order they first appear.
 std::vector<std::vector<std::size_t>> EquivalentColumns(const ColumnTable& table);

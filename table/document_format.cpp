@@ -97,7 +97,9 @@ std::string LatexCode(std::string_view text) {
   return code + "}";
 }
 
-std::string JsonEscaped(std::string_view text) {
+}  // namespace
+
+std::string JsonString(std::string_view text) {
   std::string json = "\"";
   for (const char c : text) {
     const Char code = Char(c);
@@ -113,6 +115,8 @@ std::string JsonEscaped(std::string_view text) {
   }
   return json + '"';
 }
+
+namespace {
 
 std::string CsvQuoted(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -254,7 +258,7 @@ constexpr DocumentFormat Formats[6] = {
      {"| ", " | ", " |"}, "-", NoOpening, MarkdownRule, "", "\n"},
     {TableFormat::Latex, "latex", AllDrawings, LatexEscaped, LatexCode, true, false, true, false,
      {"", " & ", " \\\\"}, "-", LatexOpening, LatexRule, "\\end{tabular}\\par}\n", "\n"},
-    {TableFormat::Json, "json", DrawsTables | DrawsForms, JsonEscaped, JsonEscaped, false, true, false, true,
+    {TableFormat::Json, "json", DrawsTables | DrawsForms, JsonString, JsonString, false, true, false, true,
      {"[", ",", "]"}, "null", NoOpening, NoOpening, "", ""},
     {TableFormat::Svg, "svg", DrawsMaps, XmlEscaped, XmlEscaped, false, false, false, false,
      {"", "", ""}, "-", NoOpening, NoOpening, "", ""},
@@ -295,9 +299,3 @@ std::string ExpressionCell(const DocumentFormat& format, std::string_view text, 
   if (format.Formulas) return "$" + std::string(latex) + "$";
   return format.Text(text);
 }
-
-std::string CsvField(std::string_view text) { return CsvQuoted(text); }
-std::string MarkdownText(std::string_view text) { return MarkdownEscaped(text); }
-std::string LatexText(std::string_view text) { return LatexEscaped(text); }
-std::string JsonString(std::string_view text) { return JsonEscaped(text); }
-std::string XmlText(std::string_view text) { return XmlEscaped(text); }

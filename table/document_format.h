@@ -91,9 +91,6 @@ std::string FramedRow(const DocumentFormat& format, const std::vector<std::strin
 // formulas, else its text as Expression writes it.
 std::string ExpressionCell(const DocumentFormat& format, std::string_view text, std::string_view latex);
 
-// The escapes, for the writers that need one on its own.
-std::string CsvField(std::string_view text);
-std::string MarkdownText(std::string_view text);
-std::string LatexText(std::string_view text);
+// A JSON string, quotes included, as Formats' JSON row writes text: for
+// the writers of JSON's objects.
 std::string JsonString(std::string_view text);
-std::string XmlText(std::string_view text);

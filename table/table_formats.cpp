@@ -8,14 +8,6 @@
 
 namespace {
 
-// A context that counts the table's letters in rows, as the document's
-// columns were compiled.
-struct RowCounting {
-  explicit RowCounting(const ColumnTable& table) { CountInRows(e, table.Letters); }
-  LineBuffer line;
-  EvalContext e{line, 1};
-};
-
 std::string Letter(char c) { return std::string(1, c); }
 
 std::string NameOf(const DocumentFormat& format, const TableColumn& column) {
@@ -175,7 +167,6 @@ class DocumentWriter {
 
  private:
   void TableTop() {
-    if (format_.Objects) return;
     const TableShape shape = ShapeOf(d_.Table);
     const auto letter = [&](char c) { return ExpressionCell(format_, Letter(c), Letter(c)); };
     const auto name = [&](const TableColumn& c) { return NameOf(format_, c); };
@@ -206,7 +197,8 @@ void WriteDocument(const Document& d, TableFormat code, DocumentSink& sink) {
   const DocumentFormat& format = FormatOf(code);
   DocumentWriter writer(d, format, sink);
   writer.Opening();
-  RowCounting counting(d.Table);
+  // As the document's columns were compiled.
+  RowCounting counting(d.Table.Letters);
   const bool start = !d.Table.Columns.empty();
   std::uint64_t first = 0;
   if (start && d.Rows == RowChoice::FirstFalse) first = FirstFalseThatMatters(d.Table.Columns.back().Line, d.DontCares);

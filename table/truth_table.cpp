@@ -138,8 +138,16 @@ std::string TextPages::End() const {
   return column_ > 0 ? lineEnd_ + lineEnd_ : lineEnd_;
 }
 
+// The line's table without its steps: its value column alone, compiled in
+// its own counting order.
+ColumnTable TableOfLine(EvalContext& e) {
+  std::string letters;
+  for (int k = e.VarCount; k >= 1; --k) letters += char(e.Vars[k]);
+  return {letters, {{"", "", CompileLine(e), 0, false}}};
+}
+
 void PrintTable(EvalContext& e, const DontCareLines& dontCares) {
-  const ColumnTable table = MakeColumnTable({{&e.Line, e.Len}}, false, &e);
+  const ColumnTable table = TableOfLine(e);
   TextPages pages(e, table, RowChoice::All, "\r\n", dontCares);
   while (!pages.Done()) {
     EchoText(pages.Next());
