@@ -68,17 +68,26 @@ class LineWork : public LineDocument {
            const Reporter& reporter)
       : request_(request), dontCares_(dontCares), sink_(sink), reporter_(reporter) {}
 
+  Outcome Line(const GivenLine& given) final {
+    EvalContext e(given.Line, given.Len);
+    const std::optional<LineOutcome> outcome = Start(given, e);
+    return outcome ? Answer(given, e, *outcome) : Failed;
+  }
+
  protected:
+  // What the document writes of a line that passed its syntax test.
+  virtual Outcome Answer(const GivenLine& given, EvalContext& e, const LineOutcome& outcome) = 0;
+  // The work counts in rows, as the formats but text do.
+  virtual bool CountsRows() const { return !Text(); }
+
   bool Text() const { return request_.Format == TableFormat::Text; }
 
   // The first steps of a line: in the text format the line behind "S : ",
   // then the work; an error reported, in the text itself or on standard
-  // error. Nothing where the line ends there. The text format counts the
-  // screen's pages unless told otherwise, the others the rows.
-  std::optional<LineOutcome> Start(const GivenLine& given, EvalContext& e, bool rows = false) {
+  // error. Nothing where the line ends there.
+  std::optional<LineOutcome> Start(const GivenLine& given, EvalContext& e) {
     if (Text()) sink_.Write(ExpressionLine(given));
-    const Counting counting = Text() && !rows ? Counting::Pages : Counting::Rows;
-    std::optional<LineOutcome> outcome = Work(e, counting, dontCares_, reporter_);
+    std::optional<LineOutcome> outcome = Work(e, CountsRows() ? Counting::Rows : Counting::Pages, dontCares_, reporter_);
     if (!outcome || outcome->Kind != Verdict::Error) return outcome;
     Text() ? sink_.Write(TextErrorReport(outcome->Error)) : reporter_.LineError(given, outcome->Error);
     return std::nullopt;
@@ -125,18 +134,15 @@ class Tables final : public LineWork {
  public:
   using LineWork::LineWork;
 
-  Outcome Line(const GivenLine& given) override {
-    EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome = Start(given, e);
-    if (!outcome) return Failed;
-    if (Text()) WriteTextAnswer(e, *outcome);
+  Outcome Answer(const GivenLine& given, EvalContext& e, const LineOutcome& outcome) override {
+    if (Text()) WriteTextAnswer(e, outcome);
     if (!Text() || lines_.size() < MostComparedInText) {
       lines_.push_back(given);
-      verdicts_.push_back(outcome->Kind);
+      verdicts_.push_back(outcome.Kind);
     } else {
       compared_ = false;
     }
-    return OutcomeOf(outcome->Kind);
+    return OutcomeOf(outcome.Kind);
   }
 
   void End() override {
@@ -170,11 +176,8 @@ class Forms final : public LineWork {
  public:
   using LineWork::LineWork;
 
-  Outcome Line(const GivenLine& given) override {
-    EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome = Start(given, e);
-    if (!outcome) return Failed;
-    if (Text() && IsAssertion(outcome->Kind)) WriteTextAnswer(e, *outcome);
+  Outcome Answer(const GivenLine& given, EvalContext& e, const LineOutcome& outcome) override {
+    if (Text() && IsAssertion(outcome.Kind)) WriteTextAnswer(e, outcome);
     forms::TruthFunction f = forms::FunctionOfLine(e);
     dontCares_.MarkIn(f);
     const bool all = request_.AllMinimal;
@@ -183,11 +186,11 @@ class Forms final : public LineWork {
       sink_.Write(forms::FormLines(written, all));
     } else {
       const std::string expression = LineText(given);
-      sink_.Write(table_.Rows({expression, f.Letters, written, VerdictWord(outcome->Kind)}, all));
+      sink_.Write(table_.Rows({expression, f.Letters, written, VerdictWord(outcome.Kind)}, all));
     }
     const bool checked = written.Sum.State != forms::FormState::CheckFailed &&
                          written.Product.State != forms::FormState::CheckFailed;
-    return checked ? OutcomeOf(outcome->Kind) : Failed;
+    return checked ? OutcomeOf(outcome.Kind) : Failed;
   }
 
   void End() override {
@@ -217,10 +220,7 @@ class Maps final : public LineWork {
   using LineWork::LineWork;
 
   // The maps stand alone: the line goes into no table.
-  Outcome Line(const GivenLine& given) override {
-    EvalContext e(given.Line, given.Len);
-    const std::optional<LineOutcome> outcome = Start(given, e, true);
-    if (!outcome) return Failed;
+  Outcome Answer(const GivenLine&, EvalContext& e, const LineOutcome& outcome) override {
     if (e.VarCount < 1 || e.VarCount > forms::MaxMapVariables) {
       reporter_.Complain("no Karnaugh map of " + std::to_string(e.VarCount) + " variables: a map takes 1 to " +
                          std::to_string(forms::MaxMapVariables));
@@ -229,13 +229,16 @@ class Maps final : public LineWork {
     // The maps of a document stand apart as its paragraphs do.
     if (any_) sink_.Write(format_.ParagraphBreak);
     any_ = true;
-    if (format_.Prose && IsAssertion(outcome->Kind))
-      sink_.Write(std::string(VerdictWord(outcome->Kind)) + "\n" + std::string(format_.ParagraphBreak));
+    if (format_.Prose && IsAssertion(outcome.Kind))
+      sink_.Write(std::string(VerdictWord(outcome.Kind)) + "\n" + std::string(format_.ParagraphBreak));
     DrawMaps(e);
-    return OutcomeOf(outcome->Kind);
+    return OutcomeOf(outcome.Kind);
   }
 
  private:
+  // A map is of the function, in minterm order, whatever the format.
+  bool CountsRows() const override { return true; }
+
   // The map with the groups of a minimal form; with AllMinimal, a map for
   // each tied form. (Exact, and never too large to give, for the 64
   // assignments of 6 variables.)
