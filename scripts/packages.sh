@@ -16,6 +16,9 @@ TEST_PACKAGES="$TEST_PACKAGES picosat"
 # TikZ picture (tikz: texlive-pictures, xcolor: texlive-latex-recommended)
 # compiled by pdflatex, the Markdown made HTML by pandoc.
 TEST_PACKAGES="$TEST_PACKAGES librsvg2-bin fonts-dejavu-core libpng-dev texlive-latex-base texlive-latex-recommended texlive-pictures pandoc"
+# The PDFs read back: pdftotext for the text a reader copies out of them
+# (the primes under T1), pdftoppm for the pages as pictures.
+TEST_PACKAGES="$TEST_PACKAGES poppler-utils"
 # The web page: Debian's emscripten builds it, python3 serves it; its tests
 # run Debian's chromium under puppeteer-core, which npm installs.
 WEB_PACKAGES="emscripten python3"
