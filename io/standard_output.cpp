@@ -1,6 +1,7 @@
 #include "io/standard_output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +32,21 @@ constexpr std::size_t BlockSize = 65536;
   std::_Exit(128 + SIGPIPE);
 }
 
+// A code above 127 in `text`, looked for eight at a time: documents are
+// mostly ASCII and many megabytes long.
+bool BeyondAscii(std::string_view text) {
+  constexpr std::uint64_t HighBits = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & HighBits) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+  return false;
+}
+
 class StandardOutputText final : public DocumentSink {
  public:
   // SIGPIPE left ignored by the caller stays so: the closed pipe is then a
@@ -44,24 +60,37 @@ class StandardOutputText final : public DocumentSink {
   ~StandardOutputText() override { Flush(); }
 
   void Write(std::string_view text) override {
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-      buffer_ += console::EncodeForTerminal(text, Utf8());
-    else
-      buffer_ += text;
-    if (buffer_.size() >= BlockSize) Flush();
+    if (!BeyondAscii(text)) return Take(text);
+    const std::string encoded = console::EncodeForTerminal(text, Utf8());
+    Take(encoded);
   }
 
   // Allocates nothing: it also runs when memory has run out.
   void Flush() override {
     const IoStatus status = WriteToStandardOutput(buffer_);
     buffer_.clear();
+    Check(status);
+  }
+
+ private:
+  // A block as large as the buffer goes out as it stands, without a copy.
+  void Take(std::string_view bytes) {
+    if (bytes.size() < BlockSize) {
+      buffer_ += bytes;
+      if (buffer_.size() >= BlockSize) Flush();
+      return;
+    }
+    Flush();
+    Check(WriteToStandardOutput(bytes));
+  }
+
+  void Check(IoStatus status) {
     if (!status.Failed()) return;
     if (status.Errno == EPIPE && !pipeIgnored_) EndAsSigpipeDoes();
     std::fprintf(stderr, "%s: standard output: %s\n", program_.c_str(), std::strerror(status.Errno));
     std::_Exit(status.Number);
   }
 
- private:
   // The locale, asked at the first code that needs it.
   bool Utf8() {
     if (!utf8_) utf8_ = console::LocaleIsUtf8();
@@ -80,8 +109,7 @@ class StandardErrorText final : public DocumentSink {
   ~StandardErrorText() override { Flush(); }
   void Write(std::string_view text) override { text_ += text; }
   void Flush() override {
-    const bool wide = std::any_of(text_.begin(), text_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    const std::string bytes = wide ? console::EncodeForTerminal(text_, console::LocaleIsUtf8()) : text_;
+    const std::string bytes = BeyondAscii(text_) ? console::EncodeForTerminal(text_, console::LocaleIsUtf8()) : text_;
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fflush(stderr);
     text_.clear();

@@ -151,15 +151,18 @@ class DocumentWriter {
     if (format_.EmptyTables && !d_.Table.Columns.empty()) TableTop();
   }
 
+  // Rows go out in large writes: a table of a million rows is many megabytes.
   void Row(const std::string& row, bool free) {
     if (!anyRow_ && !format_.EmptyTables) TableTop();
-    if (anyRow_ && format_.Objects) sink_.Write(",\n");
+    if (anyRow_ && format_.Objects) rows_ += ",\n";
     anyRow_ = true;
-    sink_.Write(free ? WithFreeCells(row) : row);
-    if (!format_.Objects) sink_.Write("\n");
+    free ? AppendFreeCells(row) : void(rows_ += row);
+    if (!format_.Objects) rows_ += '\n';
+    if (rows_.size() >= RowsWritten) WriteRows();
   }
 
   void Closing() {
+    WriteRows();
     if (format_.Objects) return sink_.Write(std::string(anyRow_ ? "\n" : "") + "]}\n");
     if (anyRow_ || format_.EmptyTables) sink_.Write(format_.Closing);
     sink_.Write(EquivalenceText(d_.Table, d_.Verdicts, format_.Code));
@@ -173,17 +176,23 @@ class DocumentWriter {
     sink_.Write(format_.Opening(shape) + FramedRow(format_, Cells(d_.Table, letter, name)) + format_.Rule(shape));
   }
 
-  std::string WithFreeCells(const std::string& row) const {
-    if (format_.FreeCell == "-") return row;
-    std::string text;
-    for (const char c : row) c == '-' ? text += format_.FreeCell : text += c;
-    return text;
+  // The format's cell in place of each "-" of a row whose values do not matter.
+  void AppendFreeCells(const std::string& row) {
+    for (const char c : row) c == '-' ? rows_ += format_.FreeCell : rows_ += c;
   }
+
+  void WriteRows() {
+    sink_.Write(rows_);
+    rows_.clear();
+  }
+
+  static constexpr std::size_t RowsWritten = 1 << 16;
 
   const Document& d_;
   const DocumentFormat& format_;
   DocumentSink& sink_;
   bool anyRow_ = false;
+  std::string rows_;  // rows not yet written
 };
 
 bool ChosenRow(const CompiledRows& rows, RowChoice choice, std::size_t resultPlace) {
