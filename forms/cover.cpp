@@ -64,7 +64,6 @@ struct Matrix {
   std::size_t RowWords = 0, ColumnWords = 0;
   std::vector<std::uint64_t> ColumnsOfRow, RowsOfColumn;
   std::vector<int> Literals;  // of each column
-  std::vector<int> Prime;     // the index in the primes of each column
 
   const std::uint64_t* ColumnsOf(int r) const { return &ColumnsOfRow[std::size_t(r) * ColumnWords]; }
   const std::uint64_t* RowsOf(int c) const { return &RowsOfColumn[std::size_t(c) * RowWords]; }
@@ -94,22 +93,20 @@ std::vector<std::vector<int>> DistinctRows(const FunctionBits& f, const Words& l
   return rows;
 }
 
-Matrix BuildMatrix(const std::vector<std::vector<int>>& rows, const std::vector<Cube>& columns,
-                   const std::vector<int>& prime) {
+Matrix BuildMatrix(const std::vector<std::vector<int>>& rows, const std::vector<int>& literals) {
   Matrix m;
   m.Rows = int(rows.size());
-  m.Columns = int(columns.size());
+  m.Columns = int(literals.size());
   m.RowWords = (rows.size() + 63) / 64;
-  m.ColumnWords = (columns.size() + 63) / 64;
+  m.ColumnWords = (literals.size() + 63) / 64;
   m.ColumnsOfRow.assign(rows.size() * m.ColumnWords, 0);
-  m.RowsOfColumn.assign(columns.size() * m.RowWords, 0);
+  m.RowsOfColumn.assign(literals.size() * m.RowWords, 0);
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (const int c : rows[r]) {
       m.ColumnsOfRow[r * m.ColumnWords + std::size_t(c) / 64] |= std::uint64_t{1} << (c % 64);
       m.RowsOfColumn[std::size_t(c) * m.RowWords + r / 64] |= std::uint64_t{1} << (r % 64);
     }
-  for (const Cube& c : columns) m.Literals.push_back(LiteralCount(c));
-  m.Prime = prime;
+  m.Literals = literals;
   return m;
 }
 
@@ -481,47 +478,24 @@ std::vector<std::vector<int>> Combined(const std::vector<int>& chosen, const std
   return covers;
 }
 
-std::vector<Cube> CoverOf(const std::vector<Cube>& essentials, const std::vector<int>& chosen,
-                          const Matrix& m, const std::vector<Cube>& primes) {
-  std::vector<Cube> cover = essentials;
-  for (const int c : chosen) cover.push_back(primes[std::size_t(m.Prime[std::size_t(c)])]);
-  return cover;
+// A cover found without the search: not proven, its ties not counted.
+CoveringChoice Unsolved(std::vector<int> chosen) {
+  CoveringChoice choice;
+  choice.Covers.push_back(std::move(chosen));
+  return choice;
 }
 
 }  // namespace
 
-std::optional<CoverChoice> MinimumCover(const FunctionBits& f, const std::vector<Cube>& primes, int cap,
-                                        Budget& budget) {
-  const std::vector<bool> essential = EssentialPrimes(f, primes);
-  std::vector<Cube> essentials;
-  Words left = f.On;
-  for (std::size_t i = 0; i < primes.size(); ++i)
-    if (essential[i]) {
-      essentials.push_back(primes[i]);
-      ClearCube(primes[i], f.Count, left);
-    }
-  std::vector<Cube> columns;
-  std::vector<int> prime;
-  std::size_t minterms = 0;
-  for (std::size_t i = 0; i < primes.size(); ++i)
-    if (!essential[i] && CubeMeets(primes[i], f.Count, left)) {
-      columns.push_back(primes[i]);
-      prime.push_back(int(i));
-      minterms += CountInCube(primes[i], f.Count, left);
-    }
-  if (columns.size() > MaxCoreColumns || minterms > MaxCoreMinterms) return std::nullopt;
-  const std::vector<std::vector<int>> rows = DistinctRows(f, left, columns);
-  if (rows.size() > MaxCoreRows) return std::nullopt;
-  const Matrix m = BuildMatrix(rows, columns, prime);
+std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int cap, Budget& budget) {
+  if (problem.Rows.size() > MaxCoreRows || problem.Literals.size() > MaxCoreColumns) return std::nullopt;
+  const Matrix m = BuildMatrix(problem.Rows, problem.Literals);
   Search search(m, budget);
   Node root = search.Root();
-  CoverChoice choice;
-  if (!search.ReduceRoot(root)) {
-    choice.Covers.push_back(CoverOf(essentials, search.Greedy(search.Root()), m, primes));
-    return choice;
-  }
+  if (!search.ReduceRoot(root)) return Unsolved(search.Greedy(search.Root()));
   const std::vector<Node> nodes = search.Parts(root);
   std::vector<PartCovers> parts;
+  CoveringChoice choice;
   choice.Proven = true;
   for (const Node& part : nodes) {
     parts.push_back(MinimumOfPart(search, part));
@@ -537,9 +511,40 @@ std::optional<CoverChoice> MinimumCover(const FunctionBits& f, const std::vector
     choice.Ties = std::min(MaxCount, choice.Ties * parts[p].Ties);
     if (choice.Ties == MaxCount) choice.TiesCounted = false;
   }
-  for (const std::vector<int>& cover : Combined(root.Chosen, parts, choice.Proven ? cap : 1))
-    choice.Covers.push_back(CoverOf(essentials, cover, m, primes));
+  choice.Covers = Combined(root.Chosen, parts, choice.Proven ? cap : 1);
   if (!choice.Proven) choice.Ties = 1;
+  return choice;
+}
+
+std::optional<CoverChoice> MinimumCover(const FunctionBits& f, const std::vector<Cube>& primes, int cap,
+                                        Budget& budget) {
+  const std::vector<bool> essential = EssentialPrimes(f, primes);
+  std::vector<Cube> essentials;
+  Words left = f.On;
+  for (std::size_t i = 0; i < primes.size(); ++i)
+    if (essential[i]) {
+      essentials.push_back(primes[i]);
+      ClearCube(primes[i], f.Count, left);
+    }
+  std::vector<Cube> columns;
+  std::size_t minterms = 0;
+  CoveringMatrix core;
+  for (std::size_t i = 0; i < primes.size(); ++i)
+    if (!essential[i] && CubeMeets(primes[i], f.Count, left)) {
+      columns.push_back(primes[i]);
+      core.Literals.push_back(LiteralCount(primes[i]));
+      minterms += CountInCube(primes[i], f.Count, left);
+    }
+  if (columns.size() > MaxCoreColumns || minterms > MaxCoreMinterms) return std::nullopt;
+  core.Rows = DistinctRows(f, left, columns);
+  std::optional<CoveringChoice> solved = SolveCovering(core, cap, budget);
+  if (!solved) return std::nullopt;
+  CoverChoice choice{{}, solved->Ties, solved->TiesCounted, solved->Proven};
+  for (const std::vector<int>& chosen : solved->Covers) {
+    std::vector<Cube> cover = essentials;
+    for (const int c : chosen) cover.push_back(columns[std::size_t(c)]);
+    choice.Covers.push_back(std::move(cover));
+  }
   return choice;
 }
 

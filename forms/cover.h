@@ -34,6 +34,26 @@ struct CoverChoice {
   bool Proven = false;                    // Covers[0] is a minimum: the search ran to its end
 };
 
+// A covering problem in general: each row lists the columns that cover it,
+// and a column costs one product and its literals. A cover is a set of
+// columns that meets every row.
+struct CoveringMatrix {
+  std::vector<std::vector<int>> Rows;  // the columns of each row, rising
+  std::vector<int> Literals;           // of each column
+};
+
+struct CoveringChoice {
+  std::vector<std::vector<int>> Covers;  // columns; Covers[0] is the answer
+  std::int64_t Ties = 0;
+  bool TiesCounted = false;
+  bool Proven = false;
+};
+
+// The minimum covers of the matrix, fewest columns then fewest literals,
+// with up to `cap` of those that tie. Nothing when it is too large to set
+// up; when the search runs out of budget, the best found, not proven.
+std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int cap, Budget& budget);
+
 // The minimum covers of f's on-set from `primes` (all its prime implicants).
 // Nothing when the cyclic core is too large to set up within the budget;
 // when the search itself runs out, the best cover it found, not proven.
