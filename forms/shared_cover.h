@@ -1,0 +1,28 @@
+#pragma once
+// Several outputs over one set of inputs, covered together: the products
+// any output uses, each once, and for each output the products it uses.
+// Cost is that of the products, each counted once: fewest products, then
+// fewest literals.
+
+#include <vector>
+
+#include "forms/cover.h"
+#include "forms/function_bits.h"
+
+namespace forms {
+
+struct SharedCover {
+  int Count = 0;                       // the inputs
+  std::vector<Cube> Products;          // distinct
+  std::vector<std::vector<int>> Uses;  // Uses[o]: output o's products, indices into Products, rising
+  bool Proven = false;                 // no shared cover of the outputs costs less
+};
+
+// Each output's own cover, products that two outputs share kept once.
+SharedCover Merged(int count, const std::vector<std::vector<Cube>>& covers);
+
+// The minimal shared sum of products of the outputs (each over the same
+// Count inputs, with its own don't-cares).
+SharedCover SharedMinimum(const std::vector<FunctionBits>& outputs, Budget& budget);
+
+}  // namespace forms
