@@ -31,6 +31,10 @@ command -v npm > /dev/null || TEST_PACKAGES="$TEST_PACKAGES npm"
 # modules (python3 above), pandoc to HTML, pdflatex on each LaTeX fragment.
 # python3-sympy's minimisers run beside talix --minimal in a benchmark.
 TEST_PACKAGES="$TEST_PACKAGES python3-sympy"
+# PLA and Verilog documents opened as their readers would: Espresso (built
+# from source by scripts/build_espresso.sh, with gcc and npm above) reads a
+# PLA back with -Dverify, Icarus Verilog compiles and simulates a module.
+TEST_PACKAGES="$TEST_PACKAGES iverilog"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 
 ensure_packages() {
