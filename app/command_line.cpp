@@ -23,7 +23,7 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format, Rows, Steps, Kmap, Minimal, AllMinimal, DontCare };
+enum LongOnly : int { AllRows = 256, Format, Rows, Steps, Kmap, Minimal, AllMinimal, DontCare, Function, Pla };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -38,6 +38,8 @@ constexpr option Options[] = {
     {"minimal", no_argument, nullptr, Minimal},
     {"all-minimal", no_argument, nullptr, AllMinimal},
     {"dont-care", required_argument, nullptr, DontCare},
+    {"function", required_argument, nullptr, Function},
+    {"pla", required_argument, nullptr, Pla},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -47,16 +49,25 @@ constexpr const char* ShortOptions = ":hVe:f:";
 std::string Usage(const ProgramInfo& program) {
   const std::string name(program.name);
   return "Usage: " + name + " [OPTION]...\n" + std::string(program.summary) + "\n" +
-      "With no option it runs interactively; with -e or -f it works the expressions\n"
-      "given and writes their tables to standard output.\n"
+      "With no option it runs interactively; with -e, -f, --function or --pla it\n"
+      "works the expressions and functions given and writes their tables to\n"
+      "standard output.\n"
       "\n"
       "  -e, --expression=EXPRESSION  work EXPRESSION (may be repeated): its table,\n"
       "                               its answer if it ends in ?, or its error report\n"
       "  -f, --file=FILE              work each line of FILE (- for standard input)\n"
       "                               as an expression; blank lines are skipped\n"
-      "      --format=FORMAT          text (the default), csv, markdown, latex or json;\n"
-      "                               all but text put every expression in one table;\n"
-      "                               with --kmap also svg, but not csv or json\n"
+      "      --function=FUNCTION      work a function (may be repeated), given as\n"
+      "                               f(a,b,c)=m(0,2,5-7)+d(3), f(a,b,c)=M(1,4)+d(2)\n"
+      "                               or f(a,b,c)=0110100-, its letters' first the\n"
+      "                               most significant bit\n"
+      "      --pla=FILE               work each output of an Espresso PLA (- for\n"
+      "                               standard input) as a function\n"
+      "      --format=FORMAT          text (the default), csv, markdown, latex, json,\n"
+      "                               pla or verilog; all but text put every\n"
+      "                               expression in one table, pla and verilog in one\n"
+      "                               circuit (its cover with --minimal); with --kmap\n"
+      "                               also svg, but not csv, json, pla or verilog\n"
       "      --rows=ROWS              all, false, true or first-false: the rows where\n"
       "                               the last column is so; by default all rows of a\n"
       "                               table, the first false row of a false assertion\n"
@@ -76,8 +87,8 @@ std::string Usage(const ProgramInfo& program) {
       "  -h, --help                   show this help and exit\n"
       "  -V, --version                show the version and exit\n"
       "\n"
-      "Exit status with -e: 0 tables, forms and true assertions, 1 a false\n"
-      "assertion, 2 an error in an expression or on the command line.\n"
+      "Exit status: 0 tables, forms and true assertions, 1 a false assertion,\n"
+      "2 an error in an expression, a function, a PLA or the command line.\n"
       "See " + name + "(1) for the keys, the expression language and the listing.\n";
 }
 
@@ -149,8 +160,11 @@ std::string FormatRefusal(const OneShotRequest& request) {
   if (d.Map && !CanDraw(d.Format, DrawsMaps))
     return "--kmap draws no " + Upper(format.Name) + " (" + FormatNamesThatDraw(DrawsMaps) + ")";
   if (!d.Map && !CanDraw(d.Format, DrawsTables)) return "--format=" + std::string(format.Name) + " draws Karnaugh maps only: give --kmap";
+  if (format.Circuit && d.Steps) return "--format=" + std::string(format.Name) + " writes no steps: a circuit has its inputs and outputs";
+  if (format.Circuit && d.Rows) return "--format=" + std::string(format.Name) + " writes every row: --rows and --all-rows choose a table's";
   if (d.Format != TableFormat::Svg) return "";
-  if (request.sources.size() > 1 || request.sources[0].file) return "--format=svg draws one map: give one -e EXPRESSION";
+  if (request.sources.size() > 1 || request.sources[0].file)
+    return "--format=svg draws one map: give one -e EXPRESSION or --function FUNCTION";
   if (d.AllMinimal) return "--format=svg draws one map: --all-minimal draws several";
   return "";
 }
@@ -185,6 +199,8 @@ std::string TakeOption(int c, OneShotRequest& request, char** argv) {
     case Minimal: d.Minimal = true; break;
     case AllMinimal: d.Minimal = d.AllMinimal = true; break;
     case DontCare: request.dontCares.push_back(optarg); break;
+    case Function: request.sources.push_back({optarg, false, SourceNotation::Function}); break;
+    case Pla: request.sources.push_back({optarg, true, SourceNotation::Pla}); break;
     case ':': return MissingArgument(argv);
     default: return UnknownOption(argv);
   }
@@ -196,14 +212,14 @@ std::string TakeOption(int c, OneShotRequest& request, char** argv) {
 CommandLine ParseCommandLine(const ProgramInfo& program, int argc, char** argv) {
   CommandLine line{CommandLine::Asks::Interactive, {}, ""};
   line.request.program = program.name;
-  bool oneShotOption = false;  // an option that needs -e or -f
+  bool oneShotOption = false;  // an option that needs a source: -e, -f, --function or --pla
   opterr = 0;                  // the messages are ours, under the program's own name
   optind = 0;                  // from the start, as often as it is called
   for (int c; (c = getopt_long(argc, argv, ShortOptions, Options, nullptr)) != -1;) {
     if (c == 'h') return {CommandLine::Asks::Usage, {}, ""};
     if (c == 'V') return {CommandLine::Asks::Version, {}, ""};
     if (std::string complaint = TakeOption(c, line.request, argv); !complaint.empty()) return Refused(complaint);
-    oneShotOption = oneShotOption || (c != 'e' && c != 'f');
+    oneShotOption = oneShotOption || (c != 'e' && c != 'f' && c != Function && c != Pla);
   }
   if (optind < argc) return Refused(std::string("unexpected argument '") + argv[optind] + "'");
   if (!line.request.sources.empty()) {
@@ -213,7 +229,8 @@ CommandLine ParseCommandLine(const ProgramInfo& program, int argc, char** argv) 
   }
   if (oneShotOption)
     return Refused(
-        "--format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e or -f");
+        "--format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e, -f, "
+        "--function or --pla");
   return line;
 }
 

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "expr/scanner.h"
+#include "forms/circuit_formats.h"
 #include "forms/form_formats.h"
+#include "forms/function_bits.h"
 #include "forms/form_text.h"
 #include "forms/karnaugh_map.h"
 #include "forms/line_forms.h"
 #include "forms/map_formats.h"
+#include "forms/output_forms.h"
 #include "table/column_table.h"
 #include "table/layout.h"
 #include "table/line_outcome.h"
@@ -61,6 +64,116 @@ RowChoice RowsFor(const DocumentRequest& request, Verdict verdict) {
   return verdict == Verdict::Table ? RowChoice::All : RowChoice::FirstFalse;
 }
 
+// A function's lines in the text format, as "S : " is an expression's: its
+// notation as given, then which letter is which input where they have names.
+std::string FunctionLines(const forms::NamedFunction& f) {
+  std::string lines = "F : " + f.Shown + "\n";
+  if (f.NamesInputs()) lines += "inputs: " + forms::InputLegend(f) + "\n";
+  return lines;
+}
+
+// f's values in the counting order of `counting`, a context over f's letters.
+std::shared_ptr<const GivenValues> GivenIn(const forms::TruthFunction& f, const EvalContext& counting) {
+  auto given = std::make_shared<GivenValues>();
+  const std::uint64_t rows = std::uint64_t{1} << f.Count;
+  given->On.assign(forms::WordCount(f.Count), 0);
+  given->Free.assign(forms::WordCount(f.Count), 0);
+  // Counter bit j is Vars[Order[j + 1]], whose minterm bit is Order[j + 1] - 1.
+  std::vector<int> bit(std::size_t(f.Count));
+  for (int j = 0; j < f.Count; ++j) bit[std::size_t(j)] = counting.Order[j + 1] - 1;
+  for (std::uint64_t n = 0; n < rows; ++n) {
+    std::uint64_t m = 0;
+    for (int j = 0; j < f.Count; ++j) m |= ((n >> j) & 1) << bit[std::size_t(j)];
+    const std::uint64_t mask = std::uint64_t{1} << (n % 64);
+    if (f.Values[m]) given->On[n / 64] |= mask;
+    if (!f.DontCare.empty() && f.DontCare[m]) given->Free[n / 64] |= mask;
+  }
+  return given;
+}
+
+// The first assignment in counting order where the value is 0 and matters.
+std::uint64_t FirstFalse(const GivenValues& given, int count) {
+  const std::uint64_t rows = std::uint64_t{1} << count;
+  for (std::uint64_t n = 0; n < rows; ++n)
+    if (!((given.On[n / 64] | given.Free[n / 64]) >> (n % 64) & 1)) return n;
+  return NoFalseAssignment;
+}
+
+// ---------------------------------------------------------------------------
+// Circuits: every expression and function of a run, one output each
+
+struct CircuitOutput {
+  std::string Name;  // "" for an expression: S, or S1, S2, ... where there are several
+  forms::TruthFunction Function;
+  std::vector<std::string> Inputs;  // the name of each of its letters
+};
+
+struct CircuitWriter {
+  void (*Table)(const std::vector<forms::TruthFunction>&, const forms::Ports&, DocumentSink&);
+  std::string (*Cover)(const forms::SharedCover&, const forms::Ports&);
+};
+
+// ORDER FORMAT: the formats that are circuits have a writer.
+constexpr CircuitWriter CircuitWriters[] = {{}, {}, {}, {}, {}, {}, {forms::WritePlaTable, forms::PlaOfCover},
+                                            {forms::WriteVerilogTable, forms::VerilogOfCover}};
+static_assert(std::size(CircuitWriters) == std::size(Formats));
+
+class Circuit {
+ public:
+  void Add(CircuitOutput output) { outputs_.push_back(std::move(output)); }
+
+  // The table of the outputs, or with `covers` each output's minimal sum of
+  // products merged into one cover, over the letters of them all; each
+  // input named by the first output that names it.
+  Outcome Write(TableFormat format, bool covers, DocumentSink& sink, const Reporter& reporter) const {
+    if (outputs_.empty()) return Answered;
+    std::string letters;
+    for (const CircuitOutput& o : outputs_)
+      for (const char c : o.Function.Letters)
+        if (letters.find(c) == std::string::npos) letters += c;
+    std::sort(letters.begin(), letters.end());
+    const forms::Ports ports = PortsOf(letters);
+    std::vector<forms::TruthFunction> wide;
+    for (const CircuitOutput& o : outputs_) wide.push_back(forms::Widened(o.Function, letters));
+    const CircuitWriter& writer = CircuitWriters[std::size_t(format)];
+    if (!covers) {
+      writer.Table(wide, ports, sink);
+      return Answered;
+    }
+    std::vector<std::vector<forms::Cube>> sums;
+    for (std::size_t k = 0; k < wide.size(); ++k) {
+      forms::MinimalForm sum = forms::MinimalFormOf(forms::BitsOf(wide[k]), forms::FormKind::SumOfProducts, 1);
+      if (sum.Forms.empty()) {
+        reporter.Complain("the minimal sum of products of " + ports.Outputs[k] + " is too large to write");
+        return Failed;
+      }
+      sums.push_back(std::move(sum.Forms[0]));
+    }
+    sink.Write(writer.Cover(forms::Merged(int(letters.size()), sums), ports));
+    return Answered;
+  }
+
+ private:
+  forms::Ports PortsOf(const std::string& letters) const {
+    forms::Ports ports;
+    for (const char c : letters) ports.Inputs.push_back(InputName(c));
+    const auto expressions = std::count_if(outputs_.begin(), outputs_.end(), [](const CircuitOutput& o) { return o.Name.empty(); });
+    int k = 0;
+    for (const CircuitOutput& o : outputs_)
+      ports.Outputs.push_back(!o.Name.empty() ? o.Name : expressions == 1 ? "S" : "S" + std::to_string(++k));
+    return ports;
+  }
+
+  std::string InputName(char c) const {
+    for (const CircuitOutput& o : outputs_)
+      if (const std::size_t at = o.Function.Letters.find(c); at != std::string::npos && o.Inputs[at] != std::string(1, c))
+        return o.Inputs[at];
+    return std::string(1, c);
+  }
+
+  std::vector<CircuitOutput> outputs_;
+};
+
 // What every kind of document works with, and the steps all take.
 class LineWork : public LineDocument {
  public:
@@ -74,7 +187,74 @@ class LineWork : public LineDocument {
     return outcome ? Answer(given, e, *outcome) : Failed;
   }
 
+  // Each function on its own; in a circuit, gathered for the end.
+  Outcome Functions(const std::vector<forms::NamedFunction>& group) override {
+    Outcome worst = Answered;
+    for (const forms::NamedFunction& f : group) {
+      std::optional<forms::TruthFunction> t = Prepared(f);
+      if (!t) {
+        worst = Failed;
+      } else if (InCircuit()) {
+        circuit_.Add({f.Name, std::move(*t), f.Inputs});
+      } else {
+        worst = std::max(worst, Function(f, *t));
+      }
+    }
+    return worst;
+  }
+
  protected:
+  // What the document writes of a function, its don't-cares those of the run too.
+  virtual Outcome Function(const forms::NamedFunction& f, const forms::TruthFunction& t) = 0;
+
+  bool InCircuit() const { return FormatOf(request_.Format).Circuit; }
+
+  // An expression's function for the circuit, named when the run ends.
+  Outcome AddToCircuit(EvalContext& e, const LineOutcome& outcome) {
+    forms::TruthFunction f = forms::FunctionOfLine(e);
+    dontCares_.MarkIn(f);
+    std::vector<std::string> inputs;
+    for (const char c : f.Letters) inputs.emplace_back(1, c);
+    circuit_.Add({"", std::move(f), std::move(inputs)});
+    return OutcomeOf(outcome.Kind);
+  }
+
+  Outcome WriteCircuit() { return circuit_.Write(request_.Format, request_.Minimal, sink_, reporter_); }
+
+  // The function's values with the run's don't-cares beside its own;
+  // nothing, after the complaint, where a don't-care expression has a
+  // letter that the function lacks.
+  std::optional<forms::TruthFunction> Prepared(const forms::NamedFunction& f) {
+    if (const char outside = dontCares_.LetterOutside(f.Letters)) {
+      reporter_.Complain(std::string("the don't-care expression has the letter ") + outside + ", which the function " +
+                         f.Name + " has not");
+      return std::nullopt;
+    }
+    forms::TruthFunction t = forms::TruthOf(f);
+    dontCares_.MarkIn(t);
+    return t;
+  }
+
+  // The text format's table of a function, as an expression's is written:
+  // its value column headed by its name.
+  void WriteTextTable(const forms::TruthFunction& f, const std::string& name) {
+    RowCounting counting(f.Letters);
+    ColumnTable table{f.Letters, {{name, name, {}, 0, false, nullptr}}};
+    table.ResultName = name;
+    LayoutTable(counting.e, TextBlockWidth(table));
+    table.Columns[0].Given = GivenIn(f, counting.e);
+    const RowChoice rows = RowsFor(request_, Verdict::Table);
+    if (rows == RowChoice::FirstFalse) {
+      const std::uint64_t first = FirstFalse(*table.Columns[0].Given, f.Count);
+      if (first == NoFalseAssignment) return;
+      SetAssignment(counting.e, first);
+    }
+    const DontCareLines none;
+    TextPages pages(counting.e, table, rows, "\n", none);
+    while (!pages.Done()) sink_.Write(pages.Next());
+    sink_.Write(pages.End());
+  }
+
   // What the document writes of a line that passed its syntax test.
   virtual Outcome Answer(const GivenLine& given, EvalContext& e, const LineOutcome& outcome) = 0;
   // The work counts in rows, as the formats but text do.
@@ -120,6 +300,7 @@ class LineWork : public LineDocument {
   const forms::DontCares& dontCares_;
   DocumentSink& sink_;
   const Reporter& reporter_;
+  Circuit circuit_;
 };
 
 // ---------------------------------------------------------------------------
@@ -135,8 +316,10 @@ class Tables final : public LineWork {
   using LineWork::LineWork;
 
   Outcome Answer(const GivenLine& given, EvalContext& e, const LineOutcome& outcome) override {
+    if (InCircuit()) return AddToCircuit(e, outcome);
     if (Text()) WriteTextAnswer(e, outcome);
     if (!Text() || lines_.size() < MostComparedInText) {
+      items_.push_back({false, lines_.size()});
       lines_.push_back(given);
       verdicts_.push_back(outcome.Kind);
     } else {
@@ -145,27 +328,96 @@ class Tables final : public LineWork {
     return OutcomeOf(outcome.Kind);
   }
 
-  void End() override {
+  // In the text format written at once, and compared with nothing; in the
+  // others a column of the table.
+  Outcome Function(const forms::NamedFunction& f, const forms::TruthFunction& t) override {
+    if (Text()) {
+      sink_.Write(FunctionLines(f));
+      WriteTextTable(t, f.Name);
+      return Answered;
+    }
+    items_.push_back({true, functions_.size()});
+    functions_.push_back({f, t});
+    verdicts_.push_back(Verdict::Table);
+    return Answered;
+  }
+
+  Outcome End() override {
+    if (InCircuit()) return WriteCircuit();
     std::vector<TableLine> lines;
     for (const GivenLine& g : lines_) lines.push_back({&g.Line, g.Len});
     if (Text()) {
       if (lines.size() > 1 && compared_)
         sink_.Write(EquivalenceText(MakeColumnTable(lines, false), verdicts_, TableFormat::Text));
-      return;
+      return Answered;
     }
-    const ColumnTable table = MakeColumnTable(lines, request_.Steps);
+    std::string letters;
+    for (const FunctionItem& f : functions_) letters += f.Function.Letters;
+    const ColumnTable table = WithFunctions(MakeColumnTable(lines, request_.Steps, nullptr, letters));
     const RowCounting rows(table.Letters);
     const DontCareLines free = table.Columns.empty() ? DontCareLines{} : dontCares_.CompiledIn(rows.e);
     WriteDocument({table, verdicts_, DocumentRows(), free}, request_.Format, sink_);
+    return Answered;
   }
 
  private:
+  struct FunctionItem {
+    forms::NamedFunction Named;
+    forms::TruthFunction Function;
+  };
+  // An expression's or a function's place among the table's columns.
+  struct Item {
+    bool Function;
+    std::size_t Index;  // into lines_ or functions_
+  };
+
+  // The expressions' columns and the functions' in the order given, each
+  // numbered by its place among them; the letters headed by the inputs'
+  // names where a function names them.
+  ColumnTable WithFunctions(ColumnTable table) const {
+    if (functions_.empty()) return table;
+    std::vector<TableColumn> columns;
+    const RowCounting rows(table.Letters);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (!items_[i].Function) {
+        for (const TableColumn& c : table.Columns)
+          if (std::size_t(c.Expression) == items_[i].Index) columns.push_back(c), columns.back().Expression = int(i);
+        continue;
+      }
+      const FunctionItem& f = functions_[items_[i].Index];
+      const std::string& name = f.Named.Name;
+      const std::string latex = "\\mbox{" + FormatOf(TableFormat::Latex).Text(name) + "}";
+      columns.push_back({name, latex, {}, int(i), false, GivenIn(forms::Widened(f.Function, table.Letters), rows.e)});
+    }
+    table.Columns = std::move(columns);
+    table.LetterNames = LetterNames(table.Letters);
+    return table;
+  }
+
+  // Empty where no function names its inputs.
+  std::vector<std::string> LetterNames(const std::string& letters) const {
+    std::vector<std::string> names;
+    bool named = false;
+    for (const char c : letters) {
+      names.emplace_back(1, c);
+      for (const FunctionItem& f : functions_)
+        if (const std::size_t at = f.Named.Letters.find(c); at != std::string::npos && f.Named.Inputs[at] != names.back()) {
+          names.back() = f.Named.Inputs[at];
+          named = true;
+          break;
+        }
+    }
+    return named ? names : std::vector<std::string>{};
+  }
+
   RowChoice DocumentRows() const {
     return verdicts_.size() == 1 ? RowsFor(request_, verdicts_[0]) : request_.Rows.value_or(RowChoice::All);
   }
 
   std::deque<GivenLine> lines_;  // the table's lines point into it
-  std::vector<Verdict> verdicts_;
+  std::vector<FunctionItem> functions_;
+  std::vector<Item> items_;
+  std::vector<Verdict> verdicts_;  // of each item
   bool compared_ = true;  // every line is among lines_
 };
 
@@ -177,6 +429,7 @@ class Forms final : public LineWork {
   using LineWork::LineWork;
 
   Outcome Answer(const GivenLine& given, EvalContext& e, const LineOutcome& outcome) override {
+    if (InCircuit()) return AddToCircuit(e, outcome);
     if (Text() && IsAssertion(outcome.Kind)) WriteTextAnswer(e, outcome);
     forms::TruthFunction f = forms::FunctionOfLine(e);
     dontCares_.MarkIn(f);
@@ -188,16 +441,49 @@ class Forms final : public LineWork {
       const std::string expression = LineText(given);
       sink_.Write(table_.Rows({expression, f.Letters, written, VerdictWord(outcome.Kind)}, all));
     }
-    const bool checked = written.Sum.State != forms::FormState::CheckFailed &&
-                         written.Product.State != forms::FormState::CheckFailed;
-    return checked ? OutcomeOf(outcome.Kind) : Failed;
+    return Checked(written) ? OutcomeOf(outcome.Kind) : Failed;
   }
 
-  void End() override {
+  // The outputs of a group together: in the text format each one's sum of
+  // products is the one the group's shared cover gives it.
+  Outcome Functions(const std::vector<forms::NamedFunction>& group) override {
+    if (InCircuit()) return LineWork::Functions(group);
+    std::vector<const forms::NamedFunction*> named;
+    std::vector<forms::TruthFunction> truths;
+    std::vector<forms::LineForms> written;
+    for (const forms::NamedFunction& f : group)
+      if (std::optional<forms::TruthFunction> t = Prepared(f)) {
+        named.push_back(&f);
+        written.push_back(forms::FormsOf(*t, request_.AllMinimal ? forms::MaxListedForms : 1));
+        truths.push_back(std::move(*t));
+      }
+    if (named.empty()) return group.empty() ? Answered : Failed;
+    const forms::SharedCover cover = forms::MergedSums(truths[0].Count, written);
+    Outcome worst = named.size() == group.size() ? Answered : Failed;
+    for (std::size_t k = 0; k < named.size(); ++k) {
+      if (Text())
+        sink_.Write(FunctionLines(*named[k]) + forms::OutputFormLines(cover, k, truths[k], written[k], request_.AllMinimal));
+      else
+        sink_.Write(table_.Rows({named[k]->Shown, truths[k].Letters, written[k], ""}, request_.AllMinimal));
+      if (!Checked(written[k])) worst = Failed;
+    }
+    return worst;
+  }
+
+  Outcome End() override {
+    if (InCircuit()) return WriteCircuit();
     if (!Text()) sink_.Write(table_.End());
+    return Answered;
   }
 
  private:
+  // A group's outputs go through Functions.
+  Outcome Function(const forms::NamedFunction&, const forms::TruthFunction&) override { return Answered; }
+
+  static bool Checked(const forms::LineForms& written) {
+    return written.Sum.State != forms::FormState::CheckFailed && written.Product.State != forms::FormState::CheckFailed;
+  }
+
   forms::FormsTable table_{request_.Format};
 };
 
@@ -212,7 +498,8 @@ std::string TextMap(const forms::TruthFunction& f, const std::vector<forms::Cube
 }
 
 // ORDER FORMAT: the formats that draw maps have a drawer.
-constexpr MapDrawer MapDrawers[] = {TextMap, nullptr, forms::MapMarkdown, forms::MapLatex, nullptr, forms::MapSvg};
+constexpr MapDrawer MapDrawers[] = {TextMap, nullptr, forms::MapMarkdown, forms::MapLatex, nullptr, forms::MapSvg,
+                                    nullptr, nullptr};
 static_assert(std::size(MapDrawers) == std::size(Formats));
 
 class Maps final : public LineWork {
@@ -221,30 +508,46 @@ class Maps final : public LineWork {
 
   // The maps stand alone: the line goes into no table.
   Outcome Answer(const GivenLine&, EvalContext& e, const LineOutcome& outcome) override {
-    if (e.VarCount < 1 || e.VarCount > forms::MaxMapVariables) {
-      reporter_.Complain("no Karnaugh map of " + std::to_string(e.VarCount) + " variables: a map takes 1 to " +
-                         std::to_string(forms::MaxMapVariables));
-      return Failed;
-    }
-    // The maps of a document stand apart as its paragraphs do.
-    if (any_) sink_.Write(format_.ParagraphBreak);
-    any_ = true;
+    if (!Drawable(e.VarCount)) return Failed;
+    StartMap();
     if (format_.Prose && IsAssertion(outcome.Kind))
       sink_.Write(std::string(VerdictWord(outcome.Kind)) + "\n" + std::string(format_.ParagraphBreak));
-    DrawMaps(e);
+    forms::TruthFunction f = forms::FunctionOfLine(e);
+    dontCares_.MarkIn(f);
+    DrawMaps(f);
     return OutcomeOf(outcome.Kind);
   }
 
+  // Under its "F : " line in the text format.
+  Outcome Function(const forms::NamedFunction& named, const forms::TruthFunction& f) override {
+    if (Text()) sink_.Write(FunctionLines(named));
+    if (!Drawable(f.Count)) return Failed;
+    StartMap();
+    DrawMaps(f);
+    return Answered;
+  }
+
  private:
+  bool Drawable(int count) const {
+    if (count >= 1 && count <= forms::MaxMapVariables) return true;
+    reporter_.Complain("no Karnaugh map of " + std::to_string(count) + " variables: a map takes 1 to " +
+                       std::to_string(forms::MaxMapVariables));
+    return false;
+  }
+
+  // The maps of a document stand apart as its paragraphs do.
+  void StartMap() {
+    if (any_) sink_.Write(format_.ParagraphBreak);
+    any_ = true;
+  }
+
   // A map is of the function, in minterm order, whatever the format.
   bool CountsRows() const override { return true; }
 
   // The map with the groups of a minimal form; with AllMinimal, a map for
   // each tied form. (Exact, and never too large to give, for the 64
   // assignments of 6 variables.)
-  void DrawMaps(EvalContext& e) {
-    forms::TruthFunction f = forms::FunctionOfLine(e);
-    dontCares_.MarkIn(f);
+  void DrawMaps(const forms::TruthFunction& f) {
     const forms::FormKind kind = request_.Map.value_or(forms::FormKind::SumOfProducts);
     const int listed = request_.AllMinimal ? forms::MaxListedForms : 1;
     const forms::MinimalForm minimal = forms::MinimalFormOf(forms::BitsOf(f), kind, listed);

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/line_function.h"
 #include "forms/minimal.h"
+#include "forms/named_function.h"
 #include "io/document_sink.h"
 #include "table/document_format.h"
 #include "table/truth_table.h"
@@ -60,8 +62,11 @@ class LineDocument {
   virtual ~LineDocument() = default;
   // One expression line, worked and written; what it gives the exit status.
   virtual Outcome Line(const GivenLine& line) = 0;
-  // After the last line: what follows them all.
-  virtual void End() {}
+  // Functions over one set of inputs (the outputs of a PLA, or one
+  // function), each worked and written in turn.
+  virtual Outcome Functions(const std::vector<forms::NamedFunction>& group) = 0;
+  // After the last line: what follows them all; what it gives the exit status.
+  virtual Outcome End() { return Answered; }
 };
 
 // The document the request asks for. `dontCares` and `sink` outlive it.

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "app/expression_file.h"
+#include "app/function_notation.h"
+#include "app/pla_reader.h"
 #include "console/encoding.h"
 #include "console/process_signals.h"
 #include "expr/context.h"
@@ -20,9 +22,8 @@ class OneShotRun {
     Outcome worst = ReadDontCares() ? Answered : Failed;
     if (worst == Answered) {
       document_ = MakeDocument(request_.document, dontCares_, sink_, reporter_);
-      for (const ExpressionSource& source : request_.sources)
-        worst = std::max(worst, source.file ? WorkFile(source.text) : Work(console::DecodeOutsideLine(source.text), ""));
-      document_->End();
+      for (const ExpressionSource& source : request_.sources) worst = std::max(worst, WorkSource(source));
+      worst = std::max(worst, document_->End());
     }
     sink_.Flush();
     return worst;
@@ -36,6 +37,43 @@ class OneShotRun {
         return false;
       }
     return true;
+  }
+
+  Outcome WorkSource(const ExpressionSource& source) {
+    switch (source.notation) {
+      case SourceNotation::Expressions: break;
+      case SourceNotation::Function: return WorkFunction(source.text);
+      case SourceNotation::Pla: return WorkPla(source.text);
+    }
+    return source.file ? WorkFile(source.text) : Work(console::DecodeOutsideLine(source.text), "");
+  }
+
+  // A function's notation: an error is reported as an expression's is,
+  // the notation shown with a caret under the column.
+  Outcome WorkFunction(const std::string& spec) {
+    forms::NamedFunction f;
+    NotationError error;
+    if (!ReadFunctionNotation(spec, f, error)) {
+      reporter_.Complain("--function: " + error.Message + "\nF : " + console::DecodeOutsideLine(spec) + "\n" +
+                         std::string(error.Column + 4, ' ') + "^");
+      return Failed;
+    }
+    return document_->Functions({f});
+  }
+
+  Outcome WorkPla(const std::string& name) {
+    std::string text, error;
+    if (!ReadWholeFile(name, text, error)) {
+      reporter_.Complain(name + ": " + error);
+      return Failed;
+    }
+    std::vector<forms::NamedFunction> outputs;
+    PlaError wrong;
+    if (!ReadPla(text, outputs, wrong)) {
+      reporter_.Complain(name + ":" + (wrong.Line > 0 ? std::to_string(wrong.Line) + ":" : "") + " " + wrong.Message);
+      return Failed;
+    }
+    return document_->Functions(outputs);
   }
 
   // Each line of the file as it is read, so that a file of any size is

@@ -91,7 +91,7 @@ DontCareLines DontCares::CompiledIn(const EvalContext& counting) const {
 void DontCares::MarkIn(TruthFunction& f) const {
   if (Empty()) return;
   const RowCounting minterms(f.Letters);
-  std::vector<bool> free(f.Values.size(), false);
+  std::vector<bool> free = f.DontCare.empty() ? std::vector<bool>(f.Values.size(), false) : f.DontCare;
   for (const CompiledLine& line : CompiledIn(minterms.e)) {
     const std::vector<bool> values = ValuesOf(line, f.Count);
     for (std::size_t m = 0; m < free.size(); ++m) free[m] = free[m] || values[m];

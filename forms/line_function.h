@@ -35,7 +35,8 @@ class DontCares {
   // Each compiled in the counting order of `counting`, a context whose
   // Vars hold all their letters.
   DontCareLines CompiledIn(const EvalContext& counting) const;
-  // Marks the assignments of f where any of them is true.
+  // Marks the assignments of f where any of them is true, beside those f
+  // marks already.
   // REQUIRES: LetterOutside(f.Letters) == '\0'.
   void MarkIn(TruthFunction& f) const;
 

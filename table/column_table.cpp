@@ -12,8 +12,10 @@ namespace {
 
 constexpr std::uint64_t ChunkRows = 64 * ChunkWords;
 
-std::string LettersOf(const std::vector<TableLine>& lines) {
+std::string LettersOf(const std::vector<TableLine>& lines, std::string_view moreLetters) {
   std::string letters;
+  for (const char c : moreLetters)
+    if (letters.find(c) == std::string::npos) letters += c;
   for (const TableLine& l : lines)
     for (int p = 1; p <= l.Len; ++p)
       if (InSet(Letters, (*l.Line)[p]) && letters.find(char((*l.Line)[p])) == std::string::npos)
@@ -77,8 +79,14 @@ void CountInRows(EvalContext& e, const std::string& letters) {
   e.Value.fill(false);
 }
 
-ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps, const EvalContext* counting) {
-  ColumnTable table{LettersOf(lines), {}};
+void ColumnChunk(const TableColumn& column, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]) {
+  if (column.Given) return GivenChunk(column.Given->On, chunk, words);
+  ValueChunk(column.Line, chunk, words);
+}
+
+ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps, const EvalContext* counting,
+                            std::string_view moreLetters) {
+  ColumnTable table{LettersOf(lines, moreLetters), {}};
   for (std::size_t x = 0; x < lines.size(); ++x) {
     const LineBuffer& line = *lines[x].Line;
     EvalContext e(line, lines[x].Len);
@@ -105,7 +113,7 @@ std::vector<std::vector<std::size_t>> EquivalentColumns(const ColumnTable& table
   for (std::uint64_t chunk = 0; chunk * ChunkRows < rows; ++chunk) {
     std::uint64_t w[ChunkWords];
     for (std::size_t i = 0; i < results.size(); ++i) {
-      ValueChunk(table.Columns[results[i]].Line, chunk, w);
+      ColumnChunk(table.Columns[results[i]], chunk, w);
       std::memcpy(&words[i * ChunkWords], w, sizeof w);
     }
     const std::size_t lanes = std::size_t(std::min(rows, ChunkRows));

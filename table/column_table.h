@@ -6,9 +6,12 @@
 // the order of a text table's pages.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "table/compiled_rows.h"
 #include "table/fast_check/fast_check.h"
 
 struct TableColumn {
@@ -17,11 +20,22 @@ struct TableColumn {
   CompiledLine Line;  // over the table's letters
   int Expression;     // the index of the expression it belongs to
   bool Step;          // a sub-expression's column, not the expression's
+  // A function's values, in place of Line's; nullptr for an expression's column.
+  std::shared_ptr<const GivenValues> Given = nullptr;
 };
+
+// A column's values of assignments 4096 * chunk to 4096 * chunk + 4095, from
+// its line or as given.
+void ColumnChunk(const TableColumn& column, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]);
 
 struct ColumnTable {
   std::string Letters;  // alphabetical; row N has letter i at bit size - 1 - i
   std::vector<TableColumn> Columns;
+  // What heads the value column in the text format's table.
+  std::string ResultName = "S";
+  // The name each letter heads its column with in the document formats
+  // (the inputs' names of a PLA); empty: the letters themselves.
+  std::vector<std::string> LetterNames = {};
   std::uint64_t RowCount() const { return std::uint64_t{1} << Letters.size(); }
 };
 
@@ -31,10 +45,12 @@ struct TableLine {
   int Len;
 };
 
-// The columns of `lines` in their order; `steps` adds the sub-expressions,
-// each once, inner before outer. The columns count in rows, or in the order
-// of `counting`, a line over the same letters after LayoutTable.
-ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps, const EvalContext* counting = nullptr);
+// The columns of `lines` in their order, over their letters and
+// `moreLetters`; `steps` adds the sub-expressions, each once, inner before
+// outer. The columns count in rows, or in the order of `counting`, a line
+// over the same letters after LayoutTable.
+ColumnTable MakeColumnTable(const std::vector<TableLine>& lines, bool steps, const EvalContext* counting = nullptr,
+                            std::string_view moreLetters = {});
 
 // Sets the context to count the letters in rows: Vars[1], the last letter,
 // is bit 0; every letter false.

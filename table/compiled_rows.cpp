@@ -8,7 +8,7 @@
 CompiledRows::CompiledRows(const EvalContext& e, std::string row, const std::vector<std::size_t>& letterPlaces,
                            std::vector<Column> columns, const DontCareLines& dontCares)
     : row_(std::move(row)), places_(std::size_t(e.VarCount)), columns_(std::move(columns)),
-      chunks_(columns_.size()), dontCares_(dontCares) {
+      chunks_(columns_.size()), freeChunks_(columns_.size()), dontCares_(dontCares) {
   // Counter bit j is Vars[Order[j + 1]], which the header shows as its
   // letter VarCount - Order[j + 1].
   for (int j = 0; j < e.VarCount; ++j) {
@@ -38,8 +38,15 @@ bool CompiledRows::Next() {
 }
 
 void CompiledRows::LoadChunk() {
-  for (std::size_t c = 0; c < columns_.size(); ++c)
-    ValueChunk(columns_[c].Line, assignment_ / (64 * ChunkWords), chunks_[c].Words);
+  const std::uint64_t chunk = assignment_ / (64 * ChunkWords);
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    if (const auto& given = columns_[c].Given) {
+      GivenChunk(given->On, chunk, chunks_[c].Words);
+      GivenChunk(given->Free, chunk, freeChunks_[c].Words);
+    } else {
+      ValueChunk(columns_[c].Line, chunk, chunks_[c].Words);
+    }
+  }
   if (!dontCares_.empty()) FreeChunk(dontCares_, assignment_ / (64 * ChunkWords), dontCareChunk_.Words);
   FillValues();
 }
@@ -47,8 +54,19 @@ void CompiledRows::LoadChunk() {
 void CompiledRows::FillValues() {
   const std::uint64_t word = assignment_ / 64 % ChunkWords, bit = assignment_ % 64;
   free_ = !dontCares_.empty() && ((dontCareChunk_.Words[word] >> bit) & 1);
-  for (std::size_t c = 0; c < columns_.size(); ++c)
-    row_[columns_[c].Place] = free_ ? '-' : char(BitChar((chunks_[c].Words[word] >> bit) & 1));
+  someFree_ = false;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const bool free = free_ || (columns_[c].Given && ((freeChunks_[c].Words[word] >> bit) & 1));
+    someFree_ = someFree_ || free;
+    row_[columns_[c].Place] = free ? '-' : char(BitChar((chunks_[c].Words[word] >> bit) & 1));
+  }
+}
+
+void GivenChunk(const std::vector<std::uint64_t>& bits, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]) {
+  for (std::size_t w = 0; w < std::size_t(ChunkWords); ++w) {
+    const std::size_t at = std::size_t(chunk) * ChunkWords + w;
+    words[w] = at < bits.size() ? bits[at] : 0;
+  }
 }
 
 void FreeChunk(const DontCareLines& lines, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,25 @@ using DontCareLines = std::vector<CompiledLine>;
 // Bit b of word w: assignment 4096 * chunk + 64 * w + b is a don't-care.
 void FreeChunk(const DontCareLines& lines, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]);
 
+// A column's values given outright rather than by a line (a function's):
+// bit N of On is its value at assignment N in the table's counting order,
+// the same bit of Free says that the value does not matter there.
+struct GivenValues {
+  std::vector<std::uint64_t> On, Free;
+};
+
+// The values of assignments 4096 * chunk to 4096 * chunk + 4095, as
+// ValueChunk gives a line's.
+void GivenChunk(const std::vector<std::uint64_t>& bits, std::uint64_t chunk, std::uint64_t (&words)[ChunkWords]);
+
 class CompiledRows {
  public:
-  // A value column: the compiled line (in the context's counting order) and
-  // the place of its digit in the row.
+  // A value column: the compiled line (in the context's counting order), or
+  // the values given, and the place of its digit in the row.
   struct Column {
     CompiledLine Line;
     std::size_t Place;
+    std::shared_ptr<const GivenValues> Given = nullptr;
   };
 
   // `row` is the text of a row whose digits are to be filled in; the digit
@@ -36,8 +49,9 @@ class CompiledRows {
   CompiledRows(const EvalContext& e, std::string row, const std::vector<std::size_t>& letterPlaces,
                std::vector<Column> columns, const DontCareLines& dontCares = {});
 
-  // The current row's values do not matter.
-  bool Free() const { return free_; }
+  // Some value of the current row does not matter: a don't-care line is
+  // true there, or a given column's value is free.
+  bool Free() const { return free_ || someFree_; }
 
   // The current row, digits and values filled in.
   const std::string& Row() const { return row_; }
@@ -57,9 +71,11 @@ class CompiledRows {
     std::uint64_t Words[ChunkWords];
   };
   std::vector<Chunk> chunks_;  // the current 4096 values of each column
+  std::vector<Chunk> freeChunks_;  // and of each given column's Free
   const DontCareLines& dontCares_;
   Chunk dontCareChunk_{};
   bool free_ = false;
+  bool someFree_ = false;
   std::uint64_t assignment_ = 0;
 };
 

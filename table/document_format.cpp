@@ -247,21 +247,25 @@ std::string LatexRule(const TableShape&) { return "\\hline\n"; }
 constexpr std::uint8_t AllDrawings = DrawsTables | DrawsForms | DrawsMaps;
 
 // ORDER FORMAT
-constexpr DocumentFormat Formats[6] = {
+constexpr DocumentFormat Formats[8] = {
     // code, name, draws; text, expression, formulas; objects, prose, empty tables;
-    // row frame, free cell; opening, rule, closing; paragraph break
+    // row frame, free cell; opening, rule, closing; paragraph break; circuit
     {TableFormat::Text, "text", AllDrawings, AsIs, AsIs, false, false, true, false,
-     {"", " ", ""}, "-", NoOpening, NoOpening, "", ""},
+     {"", " ", ""}, "-", NoOpening, NoOpening, "", "", false},
     {TableFormat::Csv, "csv", DrawsTables | DrawsForms, CsvQuoted, CsvQuoted, false, false, false, true,
-     {"", ",", ""}, "-", NoOpening, NoOpening, "", ""},
+     {"", ",", ""}, "-", NoOpening, NoOpening, "", "", false},
     {TableFormat::Markdown, "markdown", AllDrawings, MarkdownEscaped, MarkdownCode, false, false, true, false,
-     {"| ", " | ", " |"}, "-", NoOpening, MarkdownRule, "", "\n"},
+     {"| ", " | ", " |"}, "-", NoOpening, MarkdownRule, "", "\n", false},
     {TableFormat::Latex, "latex", AllDrawings, LatexEscaped, LatexCode, true, false, true, false,
-     {"", " & ", " \\\\"}, "-", LatexOpening, LatexRule, "\\end{tabular}\\par}\n", "\n"},
+     {"", " & ", " \\\\"}, "-", LatexOpening, LatexRule, "\\end{tabular}\\par}\n", "\n", false},
     {TableFormat::Json, "json", DrawsTables | DrawsForms, JsonString, JsonString, false, true, false, true,
-     {"[", ",", "]"}, "null", NoOpening, NoOpening, "", ""},
+     {"[", ",", "]"}, "null", NoOpening, NoOpening, "", "", false},
     {TableFormat::Svg, "svg", DrawsMaps, XmlEscaped, XmlEscaped, false, false, false, false,
-     {"", "", ""}, "-", NoOpening, NoOpening, "", ""},
+     {"", "", ""}, "-", NoOpening, NoOpening, "", "", false},
+    {TableFormat::Pla, "pla", DrawsTables | DrawsForms, AsIs, AsIs, false, false, false, false,
+     {"", "", ""}, "-", NoOpening, NoOpening, "", "", true},
+    {TableFormat::Verilog, "verilog", DrawsTables | DrawsForms, AsIs, AsIs, false, false, false, false,
+     {"", "", ""}, "x", NoOpening, NoOpening, "", "", true},
 };
 
 static_assert([] {

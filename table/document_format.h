@@ -12,7 +12,7 @@
 #include <vector>
 
 // ORDER FORMAT: the codes index Formats.
-enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex, Json, Svg };
+enum class TableFormat : std::uint8_t { Text, Csv, Markdown, Latex, Json, Svg, Pla, Verilog };
 
 // What a format can hold.
 enum Drawing : std::uint8_t { DrawsTables = 1, DrawsForms = 2, DrawsMaps = 4 };
@@ -68,10 +68,14 @@ struct DocumentFormat {
   // Between two paragraphs, maps or tables: an empty line where a blank line
   // ends a paragraph.
   std::string_view ParagraphBreak;
+  // The document is one circuit of every expression and function of a run
+  // (a PLA, a Verilog module), written after the last of them; the frames
+  // above are not its.
+  bool Circuit;
 };
 
 // ORDER FORMAT
-extern const DocumentFormat Formats[6];
+extern const DocumentFormat Formats[8];
 
 inline const DocumentFormat& FormatOf(TableFormat code) { return Formats[std::size_t(code)]; }
 inline bool CanDraw(TableFormat code, Drawing what) { return FormatOf(code).Draws & what; }

@@ -14,6 +14,14 @@ std::string NameOf(const DocumentFormat& format, const TableColumn& column) {
   return ExpressionCell(format, column.Text, column.Latex);
 }
 
+// What heads letter c's column: the letter, or the input's name where the
+// table names its inputs (as text, in a formula's box).
+std::string LetterHead(const DocumentFormat& format, const ColumnTable& table, char c) {
+  if (table.LetterNames.empty()) return ExpressionCell(format, Letter(c), Letter(c));
+  const std::string& name = table.LetterNames[table.Letters.find(c)];
+  return format.Formulas ? "$\\mbox{" + format.Text(name) + "}$" : format.Text(name);
+}
+
 // The letters' cells, then the columns' cells.
 template <class LetterCell, class ColumnCell>
 std::vector<std::string> Cells(const ColumnTable& table, LetterCell letterCell, ColumnCell columnCell) {
@@ -115,7 +123,7 @@ std::string JsonHead(const Document& d) {
   for (std::size_t c = 0; c < t.Columns.size(); ++c)
     if (!t.Columns[c].Step) results.push_back(c);
   const auto groups = EquivalentColumns(t);
-  const auto letter = [&](std::size_t i) { return JsonString(t.Letters.substr(i, 1)); };
+  const auto letter = [&](std::size_t i) { return JsonString(t.LetterNames.empty() ? t.Letters.substr(i, 1) : t.LetterNames[i]); };
   const auto column = [&](std::size_t c) { return JsonColumn(t.Columns[c]); };
   const auto expression = [&](std::size_t i) { return JsonExpression(d, results[i]); };
   const auto group = [&](std::size_t g) {
@@ -171,7 +179,7 @@ class DocumentWriter {
  private:
   void TableTop() {
     const TableShape shape = ShapeOf(d_.Table);
-    const auto letter = [&](char c) { return ExpressionCell(format_, Letter(c), Letter(c)); };
+    const auto letter = [&](char c) { return LetterHead(format_, d_.Table, c); };
     const auto name = [&](const TableColumn& c) { return NameOf(format_, c); };
     sink_.Write(format_.Opening(shape) + FramedRow(format_, Cells(d_.Table, letter, name)) + format_.Rule(shape));
   }
@@ -197,7 +205,8 @@ class DocumentWriter {
 
 bool ChosenRow(const CompiledRows& rows, RowChoice choice, std::size_t resultPlace) {
   if (choice == RowChoice::All || choice == RowChoice::FirstFalse) return true;
-  return !rows.Free() && (rows.Row()[resultPlace] == '1') == (choice == RowChoice::True);
+  const char value = rows.Row()[resultPlace];
+  return value != '-' && (value == '1') == (choice == RowChoice::True);
 }
 
 }  // namespace
@@ -218,7 +227,7 @@ void WriteDocument(const Document& d, TableFormat code, DocumentSink& sink) {
   std::vector<std::size_t> letters(places.begin(), places.begin() + std::ptrdiff_t(d.Table.Letters.size()));
   std::vector<CompiledRows::Column> columns;
   for (std::size_t c = 0; c < d.Table.Columns.size(); ++c)
-    columns.push_back({d.Table.Columns[c].Line, places[d.Table.Letters.size() + c]});
+    columns.push_back({d.Table.Columns[c].Line, places[d.Table.Letters.size() + c], d.Table.Columns[c].Given});
   CompiledRows rows(counting.e, row, letters, std::move(columns), d.DontCares);
   const std::size_t result = places.back();
   for (bool more = true; more; more = d.Rows != RowChoice::FirstFalse && rows.Next())

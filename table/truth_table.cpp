@@ -47,7 +47,7 @@ std::string Centred(char digit, std::size_t width) {
 // A block's text with every digit 0: the letters' digits, "|", a cell for
 // each step with its digit centred, "|" and the value; and the places of the
 // letters' digits, then the columns'.
-std::string BlockTemplate(std::size_t letters, const std::vector<std::string>& steps,
+std::string BlockTemplate(std::size_t letters, const std::vector<std::string>& steps, std::string_view result,
                           std::vector<std::size_t>& places) {
   std::string block(letters, '0');
   for (std::size_t i = 0; i < block.size(); ++i) places.push_back(i);
@@ -56,8 +56,8 @@ std::string BlockTemplate(std::size_t letters, const std::vector<std::string>& s
     places.push_back(block.size() + (step.size() - 1) / 2);
     (block += Centred('0', step.size())) += '|';
   }
-  places.push_back(block.size());
-  return block += '0';
+  places.push_back(block.size() + (result.size() - 1) / 2);
+  return block += Centred('0', result.size());
 }
 
 // The letters' places, and the columns' after them.
@@ -70,17 +70,18 @@ std::vector<std::size_t> SplitPlaces(std::vector<std::size_t>& places, std::size
 CompiledRows BlockRows(const EvalContext& e, const ColumnTable& table, std::vector<std::size_t>& places,
                        const DontCareLines& dontCares) {
   std::vector<std::size_t> letters;
-  const std::string block = BlockTemplate(table.Letters.size(), StepTexts(table), letters);
+  const std::string block = BlockTemplate(table.Letters.size(), StepTexts(table), table.ResultName, letters);
   places = SplitPlaces(letters, table.Letters.size());
   std::vector<CompiledRows::Column> columns;
-  for (std::size_t c = 0; c < table.Columns.size(); ++c) columns.push_back({table.Columns[c].Line, places[c]});
+  for (std::size_t c = 0; c < table.Columns.size(); ++c)
+    columns.push_back({table.Columns[c].Line, places[c], table.Columns[c].Given});
   return CompiledRows(e, block, letters, std::move(columns), dontCares);
 }
 
 }  // namespace
 
 std::string TableHead(const EvalContext& e, std::int16_t cols, const std::vector<std::string>& steps,
-                      std::string_view lineEnd) {
+                      std::string_view lineEnd, std::string_view result) {
   std::string letters, head(lineEnd), rule;
   for (int k = e.VarCount; k >= 1; --k) letters += char(e.Vars[k]);
   for (std::int16_t c = 1; c <= cols; ++c) {
@@ -90,16 +91,16 @@ std::string TableHead(const EvalContext& e, std::int16_t cols, const std::vector
       (head += step) += '|';
       rule.append(step.size(), '-') += '+';
     }
-    head += 'S';
+    head += result;
     head += ColumnGap(c, cols, lineEnd);
-    rule += '-';
+    rule.append(result.size(), '-');
     rule += ColumnGap(c, cols, lineEnd);
   }
   return head + rule;
 }
 
 int TextBlockWidth(const ColumnTable& table) {
-  int width = int(table.Letters.size()) + 2;
+  int width = int(table.Letters.size() + 1 + table.ResultName.size());
   for (const std::string& step : StepTexts(table)) width += int(step.size()) + 1;
   return width;
 }
@@ -107,12 +108,12 @@ int TextBlockWidth(const ColumnTable& table) {
 TextPages::TextPages(EvalContext& e, const ColumnTable& table, RowChoice rows, std::string_view lineEnd,
                      const DontCareLines& dontCares)
     : e_(e), rows_(rows), lineEnd_(lineEnd), cols_(rows == RowChoice::FirstFalse ? 1 : e.Cols),
-      head_(TableHead(e, cols_, StepTexts(table), lineEnd)), blocks_(BlockRows(e, table, places_, dontCares)) {}
+      head_(TableHead(e, cols_, StepTexts(table), lineEnd, table.ResultName)), blocks_(BlockRows(e, table, places_, dontCares)) {}
 
 bool TextPages::Chosen() const {
   if (rows_ == RowChoice::All || rows_ == RowChoice::FirstFalse) return true;
-  if (blocks_.Free()) return false;
-  return (blocks_.Row()[places_.back()] == '1') == (rows_ == RowChoice::True);
+  const char value = blocks_.Row()[places_.back()];
+  return value != '-' && (value == '1') == (rows_ == RowChoice::True);
 }
 
 std::string TextPages::Next() {

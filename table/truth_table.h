@@ -40,7 +40,7 @@ inline Char BitChar(bool b) { return b ? '1' : '0'; }
 // line and the separator line. Each of `steps` heads a column of its own
 // between the letters and S.
 std::string TableHead(const EvalContext& e, std::int16_t cols, const std::vector<std::string>& steps,
-                      std::string_view lineEnd);
+                      std::string_view lineEnd, std::string_view result = "S");
 
 // The text format's table of one expression, page by page: each page the
 // table's head and up to e.Rows lines of blocks in counting order, a block

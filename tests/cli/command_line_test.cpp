@@ -31,16 +31,25 @@ std::vector<Program> Programs() {
 std::string Usage(const Program& p) {
   return "Usage: " + p.name + " [OPTION]...\n" + p.summary +
          "\n"
-         "With no option it runs interactively; with -e or -f it works the expressions\n"
-         "given and writes their tables to standard output.\n"
+         "With no option it runs interactively; with -e, -f, --function or --pla it\n"
+         "works the expressions and functions given and writes their tables to\n"
+         "standard output.\n"
          "\n"
          "  -e, --expression=EXPRESSION  work EXPRESSION (may be repeated): its table,\n"
          "                               its answer if it ends in ?, or its error report\n"
          "  -f, --file=FILE              work each line of FILE (- for standard input)\n"
          "                               as an expression; blank lines are skipped\n"
-         "      --format=FORMAT          text (the default), csv, markdown, latex or json;\n"
-         "                               all but text put every expression in one table;\n"
-         "                               with --kmap also svg, but not csv or json\n"
+         "      --function=FUNCTION      work a function (may be repeated), given as\n"
+         "                               f(a,b,c)=m(0,2,5-7)+d(3), f(a,b,c)=M(1,4)+d(2)\n"
+         "                               or f(a,b,c)=0110100-, its letters' first the\n"
+         "                               most significant bit\n"
+         "      --pla=FILE               work each output of an Espresso PLA (- for\n"
+         "                               standard input) as a function\n"
+         "      --format=FORMAT          text (the default), csv, markdown, latex, json,\n"
+         "                               pla or verilog; all but text put every\n"
+         "                               expression in one table, pla and verilog in one\n"
+         "                               circuit (its cover with --minimal); with --kmap\n"
+         "                               also svg, but not csv, json, pla or verilog\n"
          "      --rows=ROWS              all, false, true or first-false: the rows where\n"
          "                               the last column is so; by default all rows of a\n"
          "                               table, the first false row of a false assertion\n"
@@ -60,8 +69,8 @@ std::string Usage(const Program& p) {
          "  -h, --help                   show this help and exit\n"
          "  -V, --version                show the version and exit\n"
          "\n"
-         "Exit status with -e: 0 tables, forms and true assertions, 1 a false\n"
-         "assertion, 2 an error in an expression or on the command line.\n"
+         "Exit status: 0 tables, forms and true assertions, 1 a false assertion,\n"
+         "2 an error in an expression, a function, a PLA or the command line.\n"
          "See " +
          p.name + "(1) for the keys, the expression language and the listing.\n";
 }
@@ -81,7 +90,7 @@ std::string Expand(const std::string& text, const Program& p) {
 }
 
 const std::string NeedsExpressions =
-    "%: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e or -f\nTry '% --help' for more information.\n";
+    "%: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e, -f, --function or --pla\nTry '% --help' for more information.\n";
 
 const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},
@@ -107,7 +116,7 @@ const std::vector<Case> Cases = {
     {{"--format"}, "", "%: option '--format' requires an argument\nTry '% --help' for more information.\n", 2},
     {{"--format=xml", "-e", "a"},
      "",
-     "%: unknown format 'xml' (text, csv, markdown, latex, json or svg)\nTry '% --help' for more information.\n",
+     "%: unknown format 'xml' (text, csv, markdown, latex, json, svg, pla or verilog)\nTry '% --help' for more information.\n",
      2},
     {{"--rows=some", "-e", "a"},
      "",

@@ -64,11 +64,11 @@ TEST(Kmap, RefusesWhatItCannotDrawWithStatusTwo) {
       {{"--kmap", "--format=csv", "-e", "a"}, "", "talix: --kmap draws no CSV (text, markdown, latex or svg)\n" + TryHelp},
       {{"--format=svg", "-e", "a"}, "", "talix: --format=svg draws Karnaugh maps only: give --kmap\n" + TryHelp},
       {{"--kmap", "--format=svg", "-e", "a", "-e", "b"}, "",
-       "talix: --format=svg draws one map: give one -e EXPRESSION\n" + TryHelp},
+       "talix: --format=svg draws one map: give one -e EXPRESSION or --function FUNCTION\n" + TryHelp},
       {{"--kmap", "--format=svg", "-e", "a+(b"}, "", "S : a+(b\n       ^\nmissing \")\" parentesis \n"},
-      {{"--kmap"}, "", "talix: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e or -f\n" + TryHelp},
+      {{"--kmap"}, "", "talix: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e, -f, --function or --pla\n" + TryHelp},
       {{"--kmap", "--format=json", "-e", "a"}, "", "talix: --kmap draws no JSON (text, markdown, latex or svg)\n" + TryHelp},
-      {{"--kmap", "--format=svg", "-f", "-"}, "", "talix: --format=svg draws one map: give one -e EXPRESSION\n" + TryHelp},
+      {{"--kmap", "--format=svg", "-f", "-"}, "", "talix: --format=svg draws one map: give one -e EXPRESSION or --function FUNCTION\n" + TryHelp},
   };
   for (const Refusal& r : refusals) {
     const cli::Run run = Talix(r.args);

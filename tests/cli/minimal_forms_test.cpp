@@ -161,7 +161,7 @@ TEST(MinimalForms, RefusedDontCares) {
   }
   const cli::Run alone = Talix({"--minimal"});
   EXPECT_EQ(alone.status, 2);
-  EXPECT_NE(alone.err.find("need -e or -f"), std::string::npos) << alone.err;
+  EXPECT_NE(alone.err.find("need -e, -f, --function or --pla"), std::string::npos) << alone.err;
 }
 
 const std::vector<std::string> FormatLines = {"-e", "a'b+ab'+ab", "-e", "a'b+b'c+ac'", "-e", "a*b`+c"};

@@ -60,7 +60,7 @@ TEST(DocumentFormat, NamesAndWhatEachDraws) {
   EXPECT_FALSE(FormatNamed("html", untouched));
   EXPECT_EQ(untouched, TableFormat::Csv);
   EXPECT_EQ(FormatNamesThatDraw(DrawsMaps), "text, markdown, latex or svg");
-  EXPECT_EQ(FormatNamesThatDraw(DrawsTables), "text, csv, markdown, latex or json");
+  EXPECT_EQ(FormatNamesThatDraw(DrawsTables), "text, csv, markdown, latex, json, pla or verilog");
 }
 
 // A table's frame: the Markdown rule gives each column its width, the LaTeX
