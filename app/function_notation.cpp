@@ -69,6 +69,11 @@ class Scanner {
   NotationError error_;
 };
 
+// "3 inputs have", "1 input has": for the messages.
+std::string Inputs(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + (count == 1 ? " input " : " inputs ") + std::string(count == 1 ? one : many);
+}
+
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
 
@@ -97,12 +102,15 @@ bool ReadInputs(Scanner& s, std::string& given) {
 bool ReadNumber(Scanner& s, int count, std::uint32_t& number) {
   const std::size_t place = s.NextPlace();
   if (!std::isdigit(static_cast<unsigned char>(s.Peek()))) return s.Fail("a number expected");
+  std::string digits;
   std::uint64_t value = 0;
-  while (std::isdigit(static_cast<unsigned char>(s.Here())))
-    value = std::min<std::uint64_t>(value * 10 + std::uint64_t(s.Take() - '0'), std::uint64_t{1} << 40);
+  while (std::isdigit(static_cast<unsigned char>(s.Here()))) {
+    digits += s.Take();
+    value = std::min<std::uint64_t>(value * 10 + std::uint64_t(digits.back() - '0'), std::uint64_t{1} << 40);
+  }
   const std::uint64_t end = std::uint64_t{1} << count;
   if (value >= end)
-    return s.Fail(std::to_string(value) + " out of range: " + std::to_string(count) + " inputs number their rows 0 to " +
+    return s.Fail(digits + " out of range: " + Inputs(count, "numbers its rows", "number their rows") + " 0 to " +
                       std::to_string(end - 1),
                   place);
   number = std::uint32_t(value);
@@ -167,8 +175,8 @@ bool ReadVector(Scanner& s, const std::string& given, forms::NamedFunction& f) {
   if (values.empty()) return s.Fail("m(...), M(...) or a truth vector of 0, 1 and - expected");
   const std::uint64_t rows = std::uint64_t{1} << given.size();
   if (values.size() != rows)
-    return s.Fail("a truth vector of " + std::to_string(values.size()) + " values: " + std::to_string(given.size()) +
-                      " inputs have " + std::to_string(rows) + " rows",
+    return s.Fail("a truth vector of " + std::to_string(values.size()) + " values: " +
+                      Inputs(int(given.size()), "has ", "have ") + std::to_string(rows) + " rows",
                   place);
   for (std::uint32_t m = 0; m < values.size(); ++m)
     if (values[m] != '0') (values[m] == '1' ? f.On : f.DontCare).push_back(MintermCube(m, given, f.Letters));

@@ -27,8 +27,9 @@ Part PartOf(char c, PlaType type) {
   }
 }
 
-// espresso(5)'s synonyms: 2 for -, 4 for 1, 3 for ~.
-char Plain(char c) { return c == '2' ? '-' : c == '4' ? '1' : c == '3' ? '~' : c; }
+// The synonyms that Espresso 2.3 reads: 2 for -, 4 for 1, and 3 for 0.
+// (espresso(5) says 3 for ~; its reader, cvrin.c, takes 3 as it takes 0.)
+char Plain(char c) { return c == '2' ? '-' : c == '4' ? '1' : c == '3' ? '0' : c; }
 
 std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
@@ -68,6 +69,7 @@ class PlaReader {
       if (!Line(text.substr(at, end - at))) return false;
       at = end + 1;
     }
+    if (!pending_.empty()) return CutShort();
     if (inputs_ < 0 || outputs_count_ < 0) return Fail(0, inputs_ < 0 ? "no .i: the number of inputs" : "no .o: the number of outputs");
     return Conflicts() && Make();
   }
@@ -83,8 +85,32 @@ class PlaReader {
     const std::size_t first = line.find_first_not_of(" \t\r\f\v");
     if (first == std::string_view::npos || line[first] == '#') return true;
     const std::vector<std::string> words = Words(line);
-    if (words[0][0] == '.') return Keyword(words);
-    return Cube(line);
+    if (words[0][0] == '.') return pending_.empty() ? Keyword(words) : CutShort();
+    // As Espresso does, a line before the size is known is a title.
+    if (inputs_ < 0 || outputs_count_ < 0) return true;
+    return CubeCharacters(line);
+  }
+
+  // A cube's characters, blanks and | aside, run on over lines (espresso(5)
+  // warns of it, and reads it) until it has .i + .o of them.
+  bool CubeCharacters(std::string_view line) {
+    if (pending_.empty()) cubeLine_ = line_;
+    const std::size_t width = std::size_t(inputs_ + outputs_count_);
+    for (const char c : line) {
+      if (std::isspace(static_cast<unsigned char>(c)) || c == '|') continue;
+      pending_ += c;
+      if (pending_.size() < width) continue;
+      if (!Cube(pending_)) return false;
+      pending_.clear();
+      cubeLine_ = line_;
+    }
+    return true;
+  }
+
+  bool CutShort() {
+    return Fail(cubeLine_, "a cube cut short: .i " + std::to_string(inputs_) + " and .o " + std::to_string(outputs_count_) +
+                               " take " + std::to_string(inputs_ + outputs_count_) + " characters, it has " +
+                               std::to_string(pending_.size()));
   }
 
   bool Keyword(const std::vector<std::string>& words) {
@@ -141,36 +167,28 @@ class PlaReader {
     return Fail(".type " + words[1] + " is not taken: f, fd, fr or fdr");
   }
 
-  // cube := { "0" | "1" | "-" } (.i of them) { "0" | "1" | "-" | "~" } (.o of them), blanks anywhere
-  bool Cube(std::string_view line) {
-    if (inputs_ < 0 || outputs_count_ < 0) return Fail("a cube before .i and .o");
+  // cube := { "0" | "1" | "-" } (.i of them) { "0" | "1" | "-" | "~" } (.o of them)
+  bool Cube(const std::string& chars) {
     if (!anyCube_) sets_.resize(std::size_t(outputs_count_));
     anyCube_ = true;
-    std::string chars;
-    for (const char c : line)
-      if (!std::isspace(static_cast<unsigned char>(c))) chars += Plain(c);
-    const std::size_t width = std::size_t(inputs_ + outputs_count_);
-    if (chars.size() != width)
-      return Fail("a cube of " + std::to_string(chars.size()) + " characters: .i " + std::to_string(inputs_) + " and .o " +
-                  std::to_string(outputs_count_) + " take " + std::to_string(width));
     forms::Cube cube;
     for (long i = 0; i < inputs_; ++i) {
-      const char c = chars[std::size_t(i)];
-      if (c != '0' && c != '1' && c != '-') return Fail(std::string("'") + c + "' in a cube's inputs: 0, 1 or -");
+      const char c = chars[std::size_t(i)] == '2' ? '-' : chars[std::size_t(i)];
+      if (c != '0' && c != '1' && c != '-') return Fail(cubeLine_, std::string("'") + c + "' in a cube's inputs: 0, 1 or -");
       const std::uint32_t bit = 1u << (inputs_ - 1 - i);
       if (c != '-') cube.Care |= bit;
       if (c == '1') cube.Ones |= bit;
     }
     for (long o = 0; o < outputs_count_; ++o) {
-      const char c = chars[std::size_t(inputs_ + o)];
+      const char c = Plain(chars[std::size_t(inputs_ + o)]);
       if (c != '0' && c != '1' && c != '-' && c != '~')
-        return Fail(std::string("'") + c + "' in a cube's outputs: 0, 1, - or ~");
+        return Fail(cubeLine_, std::string("'") + c + "' in a cube's outputs: 0, 1, - or ~");
       Sets& s = sets_[std::size_t(o)];
       switch (PartOf(c, type_)) {
         case Part::Nothing: break;
-        case Part::On: s.On.push_back(cube), s.OnLines.push_back(line_); break;
-        case Part::Off: s.Off.push_back(cube), s.OffLines.push_back(line_); break;
-        case Part::DontCare: s.DontCare.push_back(cube), s.DontCareLines.push_back(line_); break;
+        case Part::On: s.On.push_back(cube), s.OnLines.push_back(cubeLine_); break;
+        case Part::Off: s.Off.push_back(cube), s.OffLines.push_back(cubeLine_); break;
+        case Part::DontCare: s.DontCare.push_back(cube), s.DontCareLines.push_back(cubeLine_); break;
       }
     }
     return true;
@@ -234,6 +252,8 @@ class PlaReader {
   std::vector<std::string> inputNames_, outputNames_;
   PlaType type_ = PlaType::Fd;
   std::vector<Sets> sets_;
+  std::string pending_;  // the characters of a cube not yet whole
+  long cubeLine_ = 0;    // where it began
 };
 
 }  // namespace

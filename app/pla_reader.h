@@ -9,7 +9,10 @@
 // What the output part says, by type: 1 the on-set always, ~ nothing
 // always; 0 the off-set in fr and fdr, nothing in f and fd; - the
 // don't-cares in fd and fdr, nothing in f and fr. What no cube says is the
-// off-set in f and fd, a don't-care in fr and fdr.
+// off-set in f and fd, a don't-care in fr and fdr. As Espresso 2.3 reads
+// them: 2 stands for -, 4 for 1 and (in the outputs) 3 for 0; blanks and |
+// within a cube are nothing, a cube may run on over lines, and a line before
+// .i and .o is a title.
 
 #include <string>
 #include <string_view>

@@ -116,8 +116,7 @@ std::string ProductText(const Cube& c, const std::vector<std::string>& ids, int 
     if (c.Care & bit) literals.push_back((c.Ones & bit ? "" : "~") + ids[std::size_t(v)]);
   }
   if (literals.empty()) return "1'b1";
-  const std::string product = Joined(literals, " & ");
-  return literals.size() > 1 ? "(" + product + ")" : product;
+  return Joined(literals, " & ");
 }
 
 // {a, b, c}, or the one name alone.
@@ -163,6 +162,10 @@ std::string VerilogOfCover(const SharedCover& cover, const Ports& ports) {
   for (std::size_t o = 0; o < cover.Uses.size(); ++o) {
     std::vector<std::string> products;
     for (const int p : cover.Uses[o]) products.push_back(ProductText(cover.Products[std::size_t(p)], ids, cover.Count));
+    // & binds before |: the parentheses are for the reader.
+    if (products.size() > 1)
+      for (std::string& p : products)
+        if (p.find('&') != std::string::npos) p = "(" + p + ")";
     const std::string sum = products.empty() ? "1'b0" : Joined(products, " | ");
     module += "  assign " + ids[ports.Inputs.size() + o] + " = " + sum + ";\n";
   }
