@@ -110,6 +110,12 @@ TextPages::TextPages(EvalContext& e, const ColumnTable& table, RowChoice rows, s
     : e_(e), rows_(rows), lineEnd_(lineEnd), cols_(rows == RowChoice::FirstFalse ? 1 : e.Cols),
       head_(TableHead(e, cols_, StepTexts(table), lineEnd, table.ResultName)), blocks_(BlockRows(e, table, places_, dontCares)) {}
 
+// A value centred under a long name leaves blanks after it: a line ends
+// at its last character.
+void TextPages::TrimLine(std::string& page) {
+  while (!page.empty() && page.back() == ' ') page.pop_back();
+}
+
 bool TextPages::Chosen() const {
   if (rows_ == RowChoice::All || rows_ == RowChoice::FirstFalse) return true;
   const char value = blocks_.Row()[places_.back()];
@@ -124,6 +130,7 @@ std::string TextPages::Next() {
       page += blocks_.Row();
       anyRow_ = true;
       if (++column_ == cols_) {
+        TrimLine(page);
         page += lineEnd_;
         column_ = 0;
         ++lines;
@@ -131,6 +138,7 @@ std::string TextPages::Next() {
     }
     done_ = rows_ == RowChoice::FirstFalse || !blocks_.Next();
   }
+  if (done_) TrimLine(page);
   return anyRow_ ? page : "";
 }
 

@@ -62,6 +62,7 @@ class TextPages {
 
  private:
   bool Chosen() const;
+  static void TrimLine(std::string& page);
 
   EvalContext& e_;
   RowChoice rows_;

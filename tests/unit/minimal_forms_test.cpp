@@ -10,12 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/function_notation.h"
 #include "expr/parser.h"
 #include "forms/form_check.h"
 #include "forms/form_text.h"
 #include "forms/function_bits.h"
 #include "forms/line_function.h"
 #include "forms/minimal.h"
+#include "forms/named_function.h"
 #include "random_session.h"
 #include "table/variables.h"
 #include "test_support.h"
@@ -272,6 +274,65 @@ TEST_F(MinimalForms, FormsAsTyped) {
     EXPECT_EQ(FormText(product.Forms[0], FormKind::ProductOfSums, f.Letters), c.product) << c.line;
     EXPECT_EQ(FormLatex(sum.Forms[0], FormKind::SumOfProducts, f.Letters), c.sumLatex) << c.line;
     EXPECT_EQ(FormLatex(product.Forms[0], FormKind::ProductOfSums, f.Letters), c.productLatex) << c.line;
+  }
+}
+
+// f's values as the notations write them: "M(zeros)+d(free)" and the vector.
+std::string Maxterms(const TruthFunction& f) {
+  std::string zeros, free;
+  for (std::size_t m = 0; m < f.Values.size(); ++m) {
+    std::string& list = f.DontCare[m] ? free : zeros;
+    if (f.DontCare[m] || !f.Values[m]) list.append(list.empty() ? "" : ",").append(std::to_string(m));
+  }
+  return "M(" + zeros + ")+d(" + free + ")";
+}
+
+std::string Vector(const TruthFunction& f) {
+  std::string values;
+  for (std::size_t m = 0; m < f.Values.size(); ++m) values += f.DontCare[m] ? '-' : f.Values[m] ? '1' : '0';
+  return values;
+}
+
+TruthFunction FunctionOfNotation(const std::string& spec) {
+  NamedFunction named;
+  NotationError error;
+  EXPECT_TRUE(ReadFunctionNotation(spec, named, error)) << spec << ": " << error.Message;
+  return TruthOf(named);
+}
+
+// Textbook functions, each given by its minterms, its maxterms and its truth
+// vector: one function whichever notation gives it, both its forms those of
+// the exhaustive reference, and the book's sum of products among the ties.
+TEST_F(MinimalForms, TextbookFunctionsInEveryNotation) {
+  const struct {
+    std::string head, minterms, sum;
+  } Cases[] = {
+      {"f(a,b,c,d)=", "m(4,8,10,11,12,15)+d(9,14)", "ab'+ac+bc'd'"},
+      {"F(A,B,C,D)=", "\xCE\xA3m(1,3,7,11,15)+d(0,2,5)", "a'b'+cd"},
+      {"f(w,x,y,z)=", "m(0,1,2,4,5,6,8,9,12,13,14)", "w'z'+xz'+y'"},
+      {"f(a,b,c,d)=", "m(0,2,5,7,8,10,13,15)", "b'd'+bd"},
+      {"f(a,b,c)=", "m(1,2,4,7)", "a'b'c+a'bc'+ab'c'+abc"},
+      {"g(x,y,z)=", "m(0,1,2,3,4,5,6,7)", "1"},
+  };
+  for (const auto& c : Cases) {
+    const TruthFunction f = FunctionOfNotation(c.head + c.minterms);
+    ASSERT_EQ(f.DontCare.size(), f.Values.size());
+    for (const std::string& other : {c.head + Maxterms(f), c.head + Vector(f)}) {
+      const TruthFunction g = FunctionOfNotation(other);
+      EXPECT_EQ(g.Values, f.Values) << other;
+      EXPECT_EQ(g.DontCare, f.DontCare) << other;
+    }
+    Small small{f.Count, 0, 0};
+    for (std::size_t m = 0; m < f.Values.size(); ++m) {
+      if (f.DontCare[m]) small.DontCare |= std::uint64_t{1} << m;
+      else if (f.Values[m]) small.On |= std::uint64_t{1} << m;
+    }
+    for (const FormKind kind : {FormKind::SumOfProducts, FormKind::ProductOfSums})
+      EXPECT_EQ(Compare(small, kind, true), "") << c.minterms;
+    std::vector<std::string> sums;
+    for (const std::vector<Cube>& cubes : MinimalFormOf(BitsOf(f), FormKind::SumOfProducts, MaxListedForms).Forms)
+      sums.push_back(FormText(cubes, FormKind::SumOfProducts, f.Letters));
+    EXPECT_NE(std::find(sums.begin(), sums.end(), c.sum), sums.end()) << c.minterms << ": " << sums[0];
   }
 }
 
