@@ -87,12 +87,13 @@ std::string LatexEscaped(std::string_view text) {
 }
 
 // In the typewriter font, with a place to break the line after each
-// operator, so that a long expression wraps in its cell.
+// operator (and each comma of a function's inputs), so that a long
+// expression wraps in its cell.
 std::string LatexCode(std::string_view text) {
   std::string code = "\\texttt{";
   for (const char c : text) {
     code += LatexEscaped(std::string_view(&c, 1));
-    if (std::string_view("+@*.=#<>").find(c) != std::string_view::npos) code += "\\allowbreak{}";
+    if (std::string_view("+@*.=#<>,").find(c) != std::string_view::npos) code += "\\allowbreak{}";
   }
   return code + "}";
 }

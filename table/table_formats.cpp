@@ -14,12 +14,28 @@ std::string NameOf(const DocumentFormat& format, const TableColumn& column) {
   return ExpressionCell(format, column.Text, column.Latex);
 }
 
-// What heads letter c's column: the letter, or the input's name where the
-// table names its inputs (as text, in a formula's box).
+// Whether the letters' columns are headed by the inputs' names. A format of
+// formulas heads them by their letters, which its names would make too wide
+// to fit the line, and names the inputs after the table.
+bool HeadsByName(const DocumentFormat& format, const ColumnTable& table) {
+  return !table.LetterNames.empty() && !format.Formulas;
+}
+
+// What heads letter c's column: the letter, or the input's name.
 std::string LetterHead(const DocumentFormat& format, const ColumnTable& table, char c) {
-  if (table.LetterNames.empty()) return ExpressionCell(format, Letter(c), Letter(c));
-  const std::string& name = table.LetterNames[table.Letters.find(c)];
-  return format.Formulas ? "$\\mbox{" + format.Text(name) + "}$" : format.Text(name);
+  if (!HeadsByName(format, table)) return ExpressionCell(format, Letter(c), Letter(c));
+  return format.Text(table.LetterNames[table.Letters.find(c)]);
+}
+
+// "a is DST2s<0>, b is ...": a paragraph after the table, where the letters
+// head their columns though the inputs have names.
+std::string InputParagraph(const DocumentFormat& format, const ColumnTable& table) {
+  if (table.LetterNames.empty() || HeadsByName(format, table)) return "";
+  std::string text(format.ParagraphBreak);
+  for (std::size_t i = 0; i < table.Letters.size(); ++i)
+    text.append(i ? ", " : "").append(ExpressionCell(format, Letter(table.Letters[i]), Letter(table.Letters[i])))
+        .append(" is ").append(format.Text(table.LetterNames[i]));
+  return text + "\n";
 }
 
 // The letters' cells, then the columns' cells.
@@ -46,9 +62,11 @@ std::size_t HeaderWidth(const TableColumn& c) {
   return std::max({std::size_t{1}, c.Text.size(), formula});
 }
 
-TableShape ShapeOf(const ColumnTable& table) {
+TableShape ShapeOf(const ColumnTable& table, const DocumentFormat& format) {
   TableShape shape{{}, table.Letters.size()};
   shape.Columns.assign(table.Letters.size(), ShapeColumn{});
+  if (HeadsByName(format, table))
+    for (std::size_t i = 0; i < table.LetterNames.size(); ++i) shape.Columns[i].Width = table.LetterNames[i].size();
   for (const TableColumn& c : table.Columns) shape.Columns.push_back({HeaderWidth(c), Align::Centre, true});
   return shape;
 }
@@ -172,13 +190,13 @@ class DocumentWriter {
   void Closing() {
     WriteRows();
     if (format_.Objects) return sink_.Write(std::string(anyRow_ ? "\n" : "") + "]}\n");
-    if (anyRow_ || format_.EmptyTables) sink_.Write(format_.Closing);
+    if (anyRow_ || format_.EmptyTables) sink_.Write(std::string(format_.Closing) + InputParagraph(format_, d_.Table));
     sink_.Write(EquivalenceText(d_.Table, d_.Verdicts, format_.Code));
   }
 
  private:
   void TableTop() {
-    const TableShape shape = ShapeOf(d_.Table);
+    const TableShape shape = ShapeOf(d_.Table, format_);
     const auto letter = [&](char c) { return LetterHead(format_, d_.Table, c); };
     const auto name = [&](const TableColumn& c) { return NameOf(format_, c); };
     sink_.Write(format_.Opening(shape) + FramedRow(format_, Cells(d_.Table, letter, name)) + format_.Rule(shape));

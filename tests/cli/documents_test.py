@@ -15,6 +15,8 @@ import sys
 import tempfile
 
 TALIX = sys.argv[1]
+# Inputs and outputs named as PLAs name them: DST2s<0>, writetoSHA1.
+NAMED_PLA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pla", "newapla2.pla")
 
 # Each outcome as the arguments that give it.
 OUTCOMES = {
@@ -36,6 +38,8 @@ OUTCOMES = {
     "six expressions": ["-e", "(a+b)'c@d", "-e", "a'b'c@d", "-e", "(ab)'=a'+b'?", "-e", "a<b?", "-e", "a+b+c+d+e+f",
                         "-e", "(a@b)(c@d)(e@f)'"],
     "dont-care": ["--dont-care=ab", "--rows=all", "--steps", "-e", "a+b", "-e", "a'+b'"],
+    "functions": ["--function=f(a,b,c,d)=\u03a3m(0,2,5-7)+d(3,8)", "-e", "a+b", "--function=g(b,a)=M(1)"],
+    "pla": ["--pla=" + NAMED_PLA],
 }
 
 failures = []
@@ -162,6 +166,9 @@ def main():
         # The forms' table with ties, the primes in the typewriter font.
         forms = run("latex", ["--all-minimal", "-e", "a'b+b'c+ac'", "-e", "(a@b)'c+ab'c'+a'bc'"]).stdout
         check_latex("forms", forms, scratch, primes=["a'b+b'c+ac'"])
+        # A PLA's outputs' forms, their names in the expression column.
+        forms = run("latex", ["--minimal", "--pla=" + NAMED_PLA]).stdout
+        check_latex("forms of a PLA", forms, scratch, primes=["writetoSHA1(a,", "b,c,d,e,f)"])
         # Maps after a verdict, and between maps, are tables of their own.
         maps = run("markdown", ["--kmap", "-e", "a<b?", "-e", "a+a'?", "-e", "abc+a'b'c'"]).stdout
         for reader in ("markdown", "gfm", "commonmark_x"):
