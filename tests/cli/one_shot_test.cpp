@@ -365,3 +365,21 @@ TEST(OneShot, EndsWithItsOwnStatusWhenMemoryRunsOut) {
 }
 
 }  // namespace
+
+// A PLA from standard input, as any filter takes it; its refusal names the
+// line of standard input ("-").
+TEST(OneShot, ReadsAPlaFromStandardInput) {
+  const auto run = [](const std::string& pla) {
+    return cli::RunProgram("/bin/sh", {"-c", "printf \"$0\" | exec " + std::string(TALIX_BINARY) + " --minimal --pla=-", pla},
+                           {cli::PlainEnvironment()});
+  };
+  const cli::Run read = run(".i 2\\n.o 1\\n.ob and\\n11 1\\n");
+  EXPECT_EQ(read.out, "F : and(a,b)\nsum of products: ab\nproduct of sums: ab\n");
+  EXPECT_EQ(read.err, "");
+  EXPECT_EQ(read.status, 0);
+  const cli::Run refused = run(".i 2\\n.o 1\\n.kiss\\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "talix: -:3: .kiss is not taken: TALIX reads .i, .o, .ilb, .ob, .p, .type f, fd, fr or fdr, cubes and .e\n");
+  EXPECT_EQ(refused.status, 2);
+}
