@@ -445,26 +445,28 @@ class Forms final : public LineWork {
   }
 
   // The outputs of a group together: in the text format each one's sum of
-  // products is the one the group's shared cover gives it.
+  // products is the one the group's shared cover gives it. Each output's
+  // values are made again to be written, so that one output's at a time is
+  // held, whatever the PLA.
   Outcome Functions(const std::vector<forms::NamedFunction>& group) override {
     if (InCircuit()) return LineWork::Functions(group);
-    std::vector<const forms::NamedFunction*> named;
-    std::vector<forms::TruthFunction> truths;
     std::vector<forms::LineForms> written;
-    for (const forms::NamedFunction& f : group)
-      if (std::optional<forms::TruthFunction> t = Prepared(f)) {
-        named.push_back(&f);
-        written.push_back(forms::FormsOf(*t, request_.AllMinimal ? forms::MaxListedForms : 1));
-        truths.push_back(std::move(*t));
+    for (const forms::NamedFunction& f : group) {
+      std::optional<forms::TruthFunction> t = Prepared(f);
+      if (!t) return Failed;  // the don't-cares' letters, the same for every output
+      written.push_back(forms::FormsOf(*t, request_.AllMinimal ? forms::MaxListedForms : 1));
+    }
+    if (group.empty()) return Answered;
+    const forms::SharedCover cover = forms::MergedSums(group[0].Count(), written);
+    Outcome worst = Answered;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      const forms::NamedFunction& f = group[k];
+      if (Text()) {
+        sink_.Write(FunctionLines(f) + forms::OutputFormLines(cover, k, *Prepared(f), written[k], request_.AllMinimal));
+      } else {
+        const std::string shown = f.NamesInputs() ? f.Shown + " with " + forms::InputLegend(f) : f.Shown;
+        sink_.Write(table_.Rows({shown, f.Letters, written[k], ""}, request_.AllMinimal));
       }
-    if (named.empty()) return group.empty() ? Answered : Failed;
-    const forms::SharedCover cover = forms::MergedSums(truths[0].Count, written);
-    Outcome worst = named.size() == group.size() ? Answered : Failed;
-    for (std::size_t k = 0; k < named.size(); ++k) {
-      if (Text())
-        sink_.Write(FunctionLines(*named[k]) + forms::OutputFormLines(cover, k, truths[k], written[k], request_.AllMinimal));
-      else
-        sink_.Write(table_.Rows({named[k]->Shown, truths[k].Letters, written[k], ""}, request_.AllMinimal));
       if (!Checked(written[k])) worst = Failed;
     }
     return worst;
