@@ -104,8 +104,10 @@ std::uint64_t FirstFalse(const GivenValues& given, int count) {
 
 struct CircuitOutput {
   std::string Name;  // "" for an expression: S, or S1, S2, ... where there are several
-  forms::TruthFunction Function;
+  std::string Letters;
   std::vector<std::string> Inputs;  // the name of each of its letters
+  forms::TruthFunction Function;    // for a table
+  std::vector<forms::Cube> Sum;     // for a cover: its minimal sum of products, over Letters
 };
 
 struct CircuitWriter {
@@ -118,39 +120,64 @@ constexpr CircuitWriter CircuitWriters[] = {{}, {}, {}, {}, {}, {}, {forms::Writ
                                             {forms::WriteVerilogTable, forms::VerilogOfCover}};
 static_assert(std::size(CircuitWriters) == std::size(Formats));
 
+// The cube over `letters` of a cube over `own`, a subset of them.
+forms::Cube Over(const forms::Cube& c, const std::string& own, const std::string& letters) {
+  forms::Cube wide;
+  const int n = int(own.size()), count = int(letters.size());
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t from = 1u << (n - 1 - i), to = 1u << (count - 1 - int(letters.find(own[std::size_t(i)])));
+    if (c.Care & from) wide.Care |= to;
+    if (c.Ones & from) wide.Ones |= to;
+  }
+  return wide;
+}
+
+// Every expression and function of a run, one output each: the table of
+// them all, or with `covers` each one's minimal sum of products merged
+// into one cover, over the letters of them all; each input named by the
+// first output that names it. A cover keeps each output's sum, not its
+// values.
 class Circuit {
  public:
-  void Add(CircuitOutput output) { outputs_.push_back(std::move(output)); }
+  explicit Circuit(bool covers) : covers_(covers) {}
 
-  // The table of the outputs, or with `covers` each output's minimal sum of
-  // products merged into one cover, over the letters of them all; each
-  // input named by the first output that names it.
-  Outcome Write(TableFormat format, bool covers, DocumentSink& sink, const Reporter& reporter) const {
-    if (outputs_.empty()) return Answered;
-    std::string letters;
-    for (const CircuitOutput& o : outputs_)
-      for (const char c : o.Function.Letters)
-        if (letters.find(c) == std::string::npos) letters += c;
-    std::sort(letters.begin(), letters.end());
-    const forms::Ports ports = PortsOf(letters);
-    std::vector<forms::TruthFunction> wide;
-    for (const CircuitOutput& o : outputs_) wide.push_back(forms::Widened(o.Function, letters));
-    const CircuitWriter& writer = CircuitWriters[std::size_t(format)];
-    if (!covers) {
-      writer.Table(wide, ports, sink);
-      return Answered;
-    }
-    std::vector<std::vector<forms::Cube>> sums;
-    for (std::size_t k = 0; k < wide.size(); ++k) {
-      forms::MinimalForm sum = forms::MinimalFormOf(forms::BitsOf(wide[k]), forms::FormKind::SumOfProducts, 1);
+  Outcome Add(std::string name, forms::TruthFunction f, std::vector<std::string> inputs, const Reporter& reporter) {
+    CircuitOutput output{std::move(name), f.Letters, std::move(inputs), {}, {}};
+    if (covers_) {
+      forms::MinimalForm sum = forms::MinimalFormOf(forms::BitsOf(f), forms::FormKind::SumOfProducts, 1);
       if (sum.Forms.empty()) {
-        reporter.Complain("the minimal sum of products of " + ports.Outputs[k] + " is too large to write");
+        reporter.Complain("the minimal sum of products of " + (output.Name.empty() ? "an expression" : output.Name) +
+                          " is too large to write");
         return Failed;
       }
-      sums.push_back(std::move(sum.Forms[0]));
+      output.Sum = std::move(sum.Forms[0]);
+    } else {
+      output.Function = std::move(f);
     }
-    sink.Write(writer.Cover(forms::Merged(int(letters.size()), sums), ports));
+    outputs_.push_back(std::move(output));
     return Answered;
+  }
+
+  void Write(TableFormat format, DocumentSink& sink) {
+    if (outputs_.empty()) return;
+    std::string letters;
+    for (const CircuitOutput& o : outputs_) letters += o.Letters;
+    std::sort(letters.begin(), letters.end());
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    const forms::Ports ports = PortsOf(letters);
+    const CircuitWriter& writer = CircuitWriters[std::size_t(format)];
+    if (covers_) {
+      std::vector<std::vector<forms::Cube>> sums;
+      for (const CircuitOutput& o : outputs_) {
+        sums.emplace_back();
+        for (const forms::Cube& c : o.Sum) sums.back().push_back(Over(c, o.Letters, letters));
+      }
+      return sink.Write(writer.Cover(forms::Merged(int(letters.size()), sums), ports));
+    }
+    std::vector<forms::TruthFunction> wide;
+    for (CircuitOutput& o : outputs_)
+      wide.push_back(o.Letters == letters ? std::move(o.Function) : forms::Widened(o.Function, letters));
+    writer.Table(wide, ports, sink);
   }
 
  private:
@@ -166,11 +193,12 @@ class Circuit {
 
   std::string InputName(char c) const {
     for (const CircuitOutput& o : outputs_)
-      if (const std::size_t at = o.Function.Letters.find(c); at != std::string::npos && o.Inputs[at] != std::string(1, c))
+      if (const std::size_t at = o.Letters.find(c); at != std::string::npos && o.Inputs[at] != std::string(1, c))
         return o.Inputs[at];
     return std::string(1, c);
   }
 
+  bool covers_;
   std::vector<CircuitOutput> outputs_;
 };
 
@@ -195,7 +223,7 @@ class LineWork : public LineDocument {
       if (!t) {
         worst = Failed;
       } else if (InCircuit()) {
-        circuit_.Add({f.Name, std::move(*t), f.Inputs});
+        worst = std::max(worst, circuit_.Add(f.Name, std::move(*t), f.Inputs, reporter_));
       } else {
         worst = std::max(worst, Function(f, *t));
       }
@@ -215,11 +243,13 @@ class LineWork : public LineDocument {
     dontCares_.MarkIn(f);
     std::vector<std::string> inputs;
     for (const char c : f.Letters) inputs.emplace_back(1, c);
-    circuit_.Add({"", std::move(f), std::move(inputs)});
-    return OutcomeOf(outcome.Kind);
+    return std::max(OutcomeOf(outcome.Kind), circuit_.Add("", std::move(f), std::move(inputs), reporter_));
   }
 
-  Outcome WriteCircuit() { return circuit_.Write(request_.Format, request_.Minimal, sink_, reporter_); }
+  Outcome WriteCircuit() {
+    circuit_.Write(request_.Format, sink_);
+    return Answered;
+  }
 
   // The function's values with the run's don't-cares beside its own;
   // nothing, after the complaint, where a don't-care expression has a
@@ -300,7 +330,7 @@ class LineWork : public LineDocument {
   const forms::DontCares& dontCares_;
   DocumentSink& sink_;
   const Reporter& reporter_;
-  Circuit circuit_;
+  Circuit circuit_{request_.Minimal};
 };
 
 // ---------------------------------------------------------------------------
