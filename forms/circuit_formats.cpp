@@ -15,9 +15,9 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view betwe
 }
 
 std::string PlaHead(const Ports& ports, std::size_t products, std::string_view type) {
-  return ".i " + std::to_string(ports.Inputs.size()) + "\n.o " + std::to_string(ports.Outputs.size()) + "\n.ilb " +
-         Joined(ports.Inputs, " ") + "\n.ob " + Joined(ports.Outputs, " ") + "\n.type " + std::string(type) + "\n.p " +
-         std::to_string(products) + "\n";
+  const std::string names = ports.Inputs.empty() ? "" : ".ilb " + Joined(ports.Inputs, " ") + "\n";
+  return ".i " + std::to_string(ports.Inputs.size()) + "\n.o " + std::to_string(ports.Outputs.size()) + "\n" + names +
+         ".ob " + Joined(ports.Outputs, " ") + "\n.type " + std::string(type) + "\n.p " + std::to_string(products) + "\n";
 }
 
 // The input part of a cube: 0, 1 or - for each variable, the first first.
@@ -178,13 +178,14 @@ void WriteVerilogTable(const std::vector<TruthFunction>& outputs, const Ports& p
   const std::vector<std::string> in(ids.begin(), ids.begin() + count), out(ids.begin() + count, ids.end());
   const std::string width = std::to_string(outputs.size()) + "'b";
   const std::string target = Concatenation(out) + " = ";
-  std::string head = ModuleHead(ids, ports.Inputs.size(), true) + "  always @*\n";
+  // Without inputs nothing would wake an always block: the constants are assigned.
   if (count == 0) {
-    std::string values;
-    for (const TruthFunction& f : outputs) values += TableValue(f, 0, 'x');
-    return sink.Write(head + "    " + target + width + values + ";\nendmodule\n");
+    std::string module = ModuleHead(ids, 0, false);
+    for (std::size_t o = 0; o < outputs.size(); ++o)
+      module += "  assign " + out[o] + " = 1'b" + TableValue(outputs[o], 0, 'x') + ";\n";
+    return sink.Write(module + "endmodule\n");
   }
-  sink.Write(head + "    case (" + Concatenation(in) + ")\n");
+  sink.Write(ModuleHead(ids, ports.Inputs.size(), true) + "  always @*\n    case (" + Concatenation(in) + ")\n");
   Rows lines(sink);
   const std::uint64_t rows = std::uint64_t{1} << count;
   for (std::uint64_t m = 0; m < rows; ++m) {
