@@ -141,20 +141,25 @@ class Circuit {
  public:
   explicit Circuit(bool covers) : covers_(covers) {}
 
+  bool Covers() const { return covers_; }
+
   Outcome Add(std::string name, forms::TruthFunction f, std::vector<std::string> inputs, const Reporter& reporter) {
-    CircuitOutput output{std::move(name), f.Letters, std::move(inputs), {}, {}};
-    if (covers_) {
-      forms::MinimalForm sum = forms::MinimalFormOf(forms::BitsOf(f), forms::FormKind::SumOfProducts, 1);
-      if (sum.Forms.empty()) {
-        reporter.Complain("the minimal sum of products of " + (output.Name.empty() ? "an expression" : output.Name) +
-                          " is too large to write");
-        return Failed;
-      }
-      output.Sum = std::move(sum.Forms[0]);
-    } else {
-      output.Function = std::move(f);
+    if (covers_) return AddCover(std::move(name), f.Letters, std::move(inputs), forms::BitsOf(f), reporter);
+    const std::string letters = f.Letters;
+    outputs_.push_back({std::move(name), letters, std::move(inputs), std::move(f), {}});
+    return Answered;
+  }
+
+  // REQUIRES: Covers().
+  Outcome AddCover(std::string name, std::string letters, std::vector<std::string> inputs,
+                   const forms::FunctionBits& bits, const Reporter& reporter) {
+    forms::MinimalForm sum = forms::MinimalFormOf(bits, forms::FormKind::SumOfProducts, 1);
+    if (sum.Forms.empty()) {
+      reporter.Complain("the minimal sum of products of " + (name.empty() ? "an expression" : name) +
+                        " is too large to write");
+      return Failed;
     }
-    outputs_.push_back(std::move(output));
+    outputs_.push_back({std::move(name), std::move(letters), std::move(inputs), {}, std::move(sum.Forms[0])});
     return Answered;
   }
 
@@ -219,6 +224,11 @@ class LineWork : public LineDocument {
   Outcome Functions(const std::vector<forms::NamedFunction>& group) override {
     Outcome worst = Answered;
     for (const forms::NamedFunction& f : group) {
+      // A cover of the function alone needs no minterm one by one.
+      if (InCircuit() && circuit_.Covers() && dontCares_.Empty()) {
+        worst = std::max(worst, circuit_.AddCover(f.Name, f.Letters, f.Inputs, forms::BitsOfNamed(f), reporter_));
+        continue;
+      }
       std::optional<forms::TruthFunction> t = Prepared(f);
       if (!t) {
         worst = Failed;

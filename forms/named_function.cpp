@@ -1,6 +1,5 @@
 #include "forms/named_function.h"
 
-#include "forms/function_bits.h"
 
 namespace forms {
 
@@ -25,7 +24,7 @@ bool NamedFunction::NamesInputs() const {
   return false;
 }
 
-TruthFunction TruthOf(const NamedFunction& f) {
+FunctionBits BitsOfNamed(const NamedFunction& f) {
   const int count = f.Count();
   Words on(WordCount(count), 0), free(WordCount(count), 0);
   if (f.Left == Rest::On) on = Everything(count);
@@ -39,9 +38,13 @@ TruthFunction TruthOf(const NamedFunction& f) {
     ClearCube(c, count, free);
   }
   for (const Cube& c : f.DontCare) SetCube(c, count, free);
-  TruthFunction t{count, f.Letters, ValuesOf(on, count), ValuesOf(free, count)};
-  for (std::size_t m = 0; m < t.Values.size(); ++m) t.Values[m] = t.Values[m] && !t.DontCare[m];
-  return t;
+  for (std::size_t w = 0; w < on.size(); ++w) on[w] &= ~free[w];
+  return {count, std::move(on), std::move(free)};
+}
+
+TruthFunction TruthOf(const NamedFunction& f) {
+  const FunctionBits bits = BitsOfNamed(f);
+  return {bits.Count, f.Letters, ValuesOf(bits.On, bits.Count), ValuesOf(bits.DontCare, bits.Count)};
 }
 
 TruthFunction Widened(const TruthFunction& f, std::string_view letters) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/cube.h"
+#include "forms/function_bits.h"
 
 namespace forms {
 
@@ -38,6 +39,9 @@ struct NamedFunction {
 
 // Its values and don't-cares, minterm by minterm.
 TruthFunction TruthOf(const NamedFunction& f);
+
+// The same as bits, as BitsOf(TruthOf(f)) without the minterms one by one.
+FunctionBits BitsOfNamed(const NamedFunction& f);
 
 // f over `letters`, a superset of f.Letters, alphabetical: its value at each
 // assignment is its value at the assignment of its own letters.
