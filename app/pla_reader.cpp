@@ -44,7 +44,7 @@ std::vector<std::string> Words(std::string_view line) {
 }
 
 bool Number(const std::string& word, long& value) {
-  if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (word.empty() || word.size() > 18 || word.find_first_not_of("0123456789") != std::string::npos) return false;
   value = std::stol(word);
   return true;
 }
