@@ -12,7 +12,7 @@ ensure_packages $RUN_PACKAGES $FUZZ_PACKAGES
 merge=no
 [ "${1:-}" = --merge ] && { merge=yes; shift; }
 seconds=${1:-600}
-targets="engine keys fast_check"
+targets="engine keys fast_check functions"
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DTALIX_FUZZ=ON >/dev/null
 ninja -C build/fuzz $(for t in $targets; do echo fuzz_$t; done)

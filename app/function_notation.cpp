@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -117,8 +117,13 @@ bool ReadNumber(Scanner& s, int count, std::uint32_t& number) {
   return true;
 }
 
+// The numbers low to high of a list.
+struct Range {
+  std::uint32_t Low, High;
+};
+
 // list := "(" [ item { "," item } ] ")",  item := number [ "-" number ]
-bool ReadList(Scanner& s, int count, std::set<std::uint32_t>& numbers, std::string& shown) {
+bool ReadList(Scanner& s, int count, std::vector<Range>& ranges, std::string& shown) {
   if (!s.Expect('(', "\"(\" and a list of numbers")) return false;
   shown += '(';
   if (s.Match(')')) return shown += ')', true;
@@ -129,27 +134,58 @@ bool ReadList(Scanner& s, int count, std::set<std::uint32_t>& numbers, std::stri
     high = low;
     if (s.Match('-') && !ReadNumber(s, count, high)) return false;
     if (high < low) return s.Fail("a range runs upwards: " + std::to_string(low) + "-" + std::to_string(high), place);
-    for (std::uint32_t m = low; m <= high; ++m) numbers.insert(m);
+    ranges.push_back({low, high});
     shown.append(shown.back() == '(' ? "" : ",").append(std::to_string(low));
     if (high != low) shown.append("-").append(std::to_string(high));
   } while (s.Match(','));
   return s.Expect(')', "\",\" or \")\"") && (shown += ')', true);
 }
 
-// Minterm m of the given order of letters, as a cube over the letters in
-// alphabetical order.
-forms::Cube MintermCube(std::uint32_t m, const std::string& given, const std::string& sorted) {
+// The minterms m to m + 2^free - 1 (m a multiple of 2^free) of the given
+// order of letters, as a cube over the letters in alphabetical order: the
+// last `free` letters given are absent.
+forms::Cube BlockCube(std::uint32_t m, int free, const std::string& given, const std::string& sorted) {
   const int n = int(given.size());
-  forms::Cube c{n == 0 ? 0 : (n == 32 ? ~0u : (1u << n) - 1), 0};
-  for (int i = 0; i < n; ++i)
-    if ((m >> (n - 1 - i)) & 1) c.Ones |= 1u << (n - 1 - int(sorted.find(given[std::size_t(i)])));
+  forms::Cube c;
+  for (int i = 0; i < n - free; ++i) {
+    const std::uint32_t bit = 1u << (n - 1 - int(sorted.find(given[std::size_t(i)])));
+    c.Care |= bit;
+    if ((m >> (n - 1 - i)) & 1) c.Ones |= bit;
+  }
   return c;
+}
+
+forms::Cube MintermCube(std::uint32_t m, const std::string& given, const std::string& sorted) {
+  return BlockCube(m, 0, given, sorted);
+}
+
+// A range as the fewest aligned blocks of minterms, each a cube: 0-2^n - 1
+// is one cube, not 2^n of them.
+void AddRanges(const std::vector<Range>& ranges, const std::string& given, const std::string& sorted,
+               std::vector<forms::Cube>& cubes) {
+  for (const Range& r : ranges)
+    for (std::uint64_t m = r.Low; m <= r.High;) {
+      int free = 0;
+      while (free < int(given.size()) && m % (std::uint64_t{2} << free) == 0 && m + (std::uint64_t{2} << free) - 1 <= r.High)
+        ++free;
+      cubes.push_back(BlockCube(std::uint32_t(m), free, given, sorted));
+      m += std::uint64_t{1} << free;
+    }
+}
+
+// The least number that two lists share, if any.
+std::optional<std::uint32_t> Shared(const std::vector<Range>& x, const std::vector<Range>& y) {
+  std::optional<std::uint32_t> least;
+  for (const Range& a : x)
+    for (const Range& b : y)
+      if (a.Low <= b.High && b.Low <= a.High) least = std::min(least.value_or(~0u), std::max(a.Low, b.Low));
+  return least;
 }
 
 // terms := ["Σ" | "∑"] "m" list [ "+" "d" list ]  |  ["Π" | "∏"] "M" list [ "+" "d" list ]
 bool ReadTerms(Scanner& s, bool maxterms, const std::string& given, forms::NamedFunction& f) {
   const int count = int(given.size());
-  std::set<std::uint32_t> terms, free;
+  std::vector<Range> terms, free;
   std::string shown(maxterms ? "M" : "m");
   if (!ReadList(s, count, terms, shown)) return false;
   if (s.Match('+')) {
@@ -157,11 +193,11 @@ bool ReadTerms(Scanner& s, bool maxterms, const std::string& given, forms::Named
     shown += "+d";
     const std::size_t place = s.NextPlace();
     if (!ReadList(s, count, free, shown)) return false;
-    for (const std::uint32_t m : free)
-      if (terms.count(m)) return s.Fail(std::to_string(m) + " is in both lists", place);
+    if (const std::optional<std::uint32_t> both = Shared(terms, free))
+      return s.Fail(std::to_string(*both) + " is in both lists", place);
   }
-  for (const std::uint32_t m : terms) (maxterms ? f.Off : f.On).push_back(MintermCube(m, given, f.Letters));
-  for (const std::uint32_t m : free) f.DontCare.push_back(MintermCube(m, given, f.Letters));
+  AddRanges(terms, given, f.Letters, maxterms ? f.Off : f.On);
+  AddRanges(free, given, f.Letters, f.DontCare);
   f.Left = maxterms ? forms::Rest::On : forms::Rest::Off;
   f.Shown += shown;
   return true;

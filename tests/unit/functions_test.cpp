@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         NotationCase{"f(b,a)=m(1)", "f", "ab", "0010"},
         NotationCase{"f(c,a,b)=m(4)", "f", "abc", "01000000"},
         NotationCase{"f(c,a,b)=01000000", "f", "abc", "00100000"},
+        // Ranges as blocks of minterms, over letters in any order.
+        NotationCase{"f(a,b,c)=m(1-6)", "f", "abc", "01111110"},
+        NotationCase{"f(c,a,b)=m(2-5)", "f", "abc", "01011010"},
+        NotationCase{"f(a,b,c)=M(0-7)", "f", "abc", "00000000"},
         NotationCase{"k()=1", "k", "", "1"},
         NotationCase{"z()=m()", "z", "", "0"},
         NotationCase{"f(a)=m()+d(0)", "f", "a", "-0"},
@@ -103,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"f(a,b)=m(1 2)", "\",\" or \")\" expected", 11},
         RefusalCase{"f(a,b)=m(1", "\",\" or \")\" expected", 10},
         RefusalCase{"f(a,b)=m(1)+d(1)", "1 is in both lists", 13},
+        RefusalCase{"f(a,b,c)=m(1-6)+d(0,6-7)", "6 is in both lists", 17},
         RefusalCase{"f(a,b)=m(1)+x(2)", "\"d\" and the don't-cares expected", 12},
         RefusalCase{"f(a,b,c)=0110", "a truth vector of 4 values: 3 inputs have 8 rows", 9},
         RefusalCase{"f(a)=0110", "a truth vector of 4 values: 1 input has 2 rows", 5},
