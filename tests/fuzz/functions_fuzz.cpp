@@ -18,9 +18,10 @@
 
 namespace {
 
-// Beyond this many inputs the values are not made: 2^n of them would take
-// the fuzzer's time.
+// Beyond this many inputs, or outputs, the values are not made: 2^n of them
+// for each would take the fuzzer's time.
 constexpr int MostInputsCompared = 10;
+constexpr std::size_t MostOutputsCompared = 256;
 
 std::string Values(const forms::TruthFunction& t) {
   std::string text;
@@ -56,7 +57,7 @@ void Pla(std::string_view text) {
   }
   FuzzCheck(!outputs.empty(), "a PLA of no output");
   const int count = outputs[0].Count();
-  if (count > MostInputsCompared) return;
+  if (count > MostInputsCompared || outputs.size() > MostOutputsCompared) return;
   forms::Ports ports{outputs[0].Inputs, {}};
   std::vector<forms::TruthFunction> truths;
   for (const forms::NamedFunction& f : outputs) {
