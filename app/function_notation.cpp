@@ -1,7 +1,6 @@
 #include "app/function_notation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -74,8 +73,11 @@ std::string Inputs(int count, std::string_view one, std::string_view many) {
   return std::to_string(count) + (count == 1 ? " input " : " inputs ") + std::string(count == 1 ? one : many);
 }
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
+// ASCII only, whatever the locale says: an input is one of the letters a to z.
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameStart(char c) { return IsLetter(c) || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 
 // name := letter-or-_ { letter-or-digit-or-_ }
 bool ReadName(Scanner& s, std::string& name) {
@@ -90,8 +92,8 @@ bool ReadInputs(Scanner& s, std::string& given) {
   if (s.Match(')')) return true;
   do {
     const std::size_t place = s.NextPlace();
-    if (!std::isalpha(static_cast<unsigned char>(s.Peek()))) return s.Fail("a letter expected");
-    const char letter = char(std::tolower(static_cast<unsigned char>(s.Take())));
+    if (!IsLetter(s.Peek())) return s.Fail("a letter expected");
+    const char letter = char(s.Take() | 0x20);  // lower-case
     if (given.find(letter) != std::string::npos) return s.Fail(std::string("the letter ") + letter + " given twice", place);
     given += letter;
   } while (s.Match(','));
@@ -101,10 +103,10 @@ bool ReadInputs(Scanner& s, std::string& given) {
 // number := digit { digit }, below 2^count
 bool ReadNumber(Scanner& s, int count, std::uint32_t& number) {
   const std::size_t place = s.NextPlace();
-  if (!std::isdigit(static_cast<unsigned char>(s.Peek()))) return s.Fail("a number expected");
+  if (!IsDigit(s.Peek())) return s.Fail("a number expected");
   std::string digits;
   std::uint64_t value = 0;
-  while (std::isdigit(static_cast<unsigned char>(s.Here()))) {
+  while (IsDigit(s.Here())) {
     digits += s.Take();
     value = std::min<std::uint64_t>(value * 10 + std::uint64_t(digits.back() - '0'), std::uint64_t{1} << 40);
   }

@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"(a,b)=m(1)", "the function's name expected", 0},
         RefusalCase{"f a,b)=m(1)", "\"(\" and the letters of the inputs expected", 2},
         RefusalCase{"f(a,1)=m(1)", "a letter expected", 4},
+        RefusalCase{"f(\xC3\xA9)=m(1)", "a letter expected", 2},  // é: a to z only
         RefusalCase{"f(a,b,a)=m(0)", "the letter a given twice", 6},
         RefusalCase{"f(A,a)=m(0)", "the letter a given twice", 4},
         RefusalCase{"f(a,b", "\",\" or \")\" expected", 5},
