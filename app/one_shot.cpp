@@ -73,6 +73,12 @@ class OneShotRun {
       reporter_.Complain(name + ":" + (wrong.Line > 0 ? std::to_string(wrong.Line) + ":" : "") + " " + wrong.Message);
       return Failed;
     }
+    // The names as the documents hold text: decoded as the locale says.
+    for (forms::NamedFunction& f : outputs) {
+      f.Name = console::DecodeOutsideLine(f.Name);
+      f.Shown = console::DecodeOutsideLine(f.Shown);
+      for (std::string& input : f.Inputs) input = console::DecodeOutsideLine(input);
+    }
     return document_->Functions(outputs);
   }
 
