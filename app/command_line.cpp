@@ -160,8 +160,9 @@ std::string FormatRefusal(const OneShotRequest& request) {
   if (d.Map && !CanDraw(d.Format, DrawsMaps))
     return "--kmap draws no " + Upper(format.Name) + " (" + FormatNamesThatDraw(DrawsMaps) + ")";
   if (!d.Map && !CanDraw(d.Format, DrawsTables)) return "--format=" + std::string(format.Name) + " draws Karnaugh maps only: give --kmap";
-  if (format.Circuit && d.Steps) return "--format=" + std::string(format.Name) + " writes no steps: a circuit has its inputs and outputs";
-  if (format.Circuit && d.Rows) return "--format=" + std::string(format.Name) + " writes every row: --rows and --all-rows choose a table's";
+  const std::string named = "--format=" + std::string(format.Name);
+  if (format.Circuit && d.Steps) return named + " writes no steps: a circuit has its inputs and outputs";
+  if (format.Circuit && d.Rows) return named + " writes every row: --rows and --all-rows choose a table's";
   if (d.Format != TableFormat::Svg) return "";
   if (request.sources.size() > 1 || request.sources[0].file)
     return "--format=svg draws one map: give one -e EXPRESSION or --function FUNCTION";

@@ -189,7 +189,8 @@ class Circuit {
   forms::Ports PortsOf(const std::string& letters) const {
     forms::Ports ports;
     for (const char c : letters) ports.Inputs.push_back(InputName(c));
-    const auto expressions = std::count_if(outputs_.begin(), outputs_.end(), [](const CircuitOutput& o) { return o.Name.empty(); });
+    const auto expressions =
+        std::count_if(outputs_.begin(), outputs_.end(), [](const CircuitOutput& o) { return o.Name.empty(); });
     int k = 0;
     for (const CircuitOutput& o : outputs_)
       ports.Outputs.push_back(!o.Name.empty() ? o.Name : expressions == 1 ? "S" : "S" + std::to_string(++k));

@@ -167,9 +167,13 @@ void AddRanges(const std::vector<Range>& ranges, const std::string& given, const
                std::vector<forms::Cube>& cubes) {
   for (const Range& r : ranges)
     for (std::uint64_t m = r.Low; m <= r.High;) {
+      // The largest block that starts at m and ends within the range.
       int free = 0;
-      while (free < int(given.size()) && m % (std::uint64_t{2} << free) == 0 && m + (std::uint64_t{2} << free) - 1 <= r.High)
-        ++free;
+      const auto fits = [&](int bits) {
+        const std::uint64_t size = std::uint64_t{1} << bits;
+        return bits <= int(given.size()) && m % size == 0 && m + size - 1 <= r.High;
+      };
+      while (fits(free + 1)) ++free;
       cubes.push_back(BlockCube(std::uint32_t(m), free, given, sorted));
       m += std::uint64_t{1} << free;
     }

@@ -70,7 +70,8 @@ class PlaReader {
       at = end + 1;
     }
     if (!pending_.empty()) return CutShort();
-    if (inputs_ < 0 || outputs_count_ < 0) return Fail(0, inputs_ < 0 ? "no .i: the number of inputs" : "no .o: the number of outputs");
+    if (inputs_ < 0) return Fail(0, "no .i: the number of inputs");
+    if (outputs_count_ < 0) return Fail(0, "no .o: the number of outputs");
     return Conflicts() && Make();
   }
 
@@ -142,7 +143,8 @@ class PlaReader {
     if (size < 0) return Fail(words[0] + " before " + sizeKey);
     if (!names.empty()) return Fail(words[0] + " given twice");
     if (long(words.size()) - 1 != size)
-      return Fail(words[0] + " names " + std::to_string(words.size() - 1) + ": " + sizeKey + " says " + std::to_string(size));
+      return Fail(words[0] + " names " + std::to_string(words.size() - 1) + ": " + sizeKey + " says " +
+                  std::to_string(size));
     std::set<std::string> seen;
     for (std::size_t i = 1; i < words.size(); ++i)
       if (!seen.insert(words[i]).second) return Fail(words[0] + " names " + words[i] + " twice");
@@ -230,7 +232,8 @@ class PlaReader {
       forms::NamedFunction f;
       f.Name = OutputName(o);
       f.Letters = letters;
-      for (long i = 0; i < inputs_; ++i) f.Inputs.push_back(inputNames_.empty() ? std::string(1, letters[std::size_t(i)]) : inputNames_[std::size_t(i)]);
+      for (long i = 0; i < inputs_; ++i)
+        f.Inputs.push_back(inputNames_.empty() ? std::string(1, letters[std::size_t(i)]) : inputNames_[std::size_t(i)]);
       f.Shown = f.Name + "(";
       for (std::size_t i = 0; i < f.Letters.size(); ++i) f.Shown.append(i ? "," : "").append(1, f.Letters[i]);
       f.Shown += ")";

@@ -141,7 +141,9 @@ std::string JsonHead(const Document& d) {
   for (std::size_t c = 0; c < t.Columns.size(); ++c)
     if (!t.Columns[c].Step) results.push_back(c);
   const auto groups = EquivalentColumns(t);
-  const auto letter = [&](std::size_t i) { return JsonString(t.LetterNames.empty() ? t.Letters.substr(i, 1) : t.LetterNames[i]); };
+  const auto letter = [&](std::size_t i) {
+    return JsonString(t.LetterNames.empty() ? t.Letters.substr(i, 1) : t.LetterNames[i]);
+  };
   const auto column = [&](std::size_t c) { return JsonColumn(t.Columns[c]); };
   const auto expression = [&](std::size_t i) { return JsonExpression(d, results[i]); };
   const auto group = [&](std::size_t g) {

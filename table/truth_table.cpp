@@ -108,7 +108,8 @@ int TextBlockWidth(const ColumnTable& table) {
 TextPages::TextPages(EvalContext& e, const ColumnTable& table, RowChoice rows, std::string_view lineEnd,
                      const DontCareLines& dontCares)
     : e_(e), rows_(rows), lineEnd_(lineEnd), cols_(rows == RowChoice::FirstFalse ? 1 : e.Cols),
-      head_(TableHead(e, cols_, StepTexts(table), lineEnd, table.ResultName)), blocks_(BlockRows(e, table, places_, dontCares)) {}
+      head_(TableHead(e, cols_, StepTexts(table), lineEnd, table.ResultName)),
+      blocks_(BlockRows(e, table, places_, dontCares)) {}
 
 // A value centred under a long name leaves blanks after it: a line ends
 // at its last character.
