@@ -1,0 +1,405 @@
+// The minimal shared sum of products of several outputs.
+//
+// Exact: the multiple-output prime implicants (each a prime of the product
+// of the outputs it is tagged with, whose tag no larger cube keeps), and a
+// minimum cover of the rows (output, on-set minterm) by them, each column
+// one product that any output of its tag may use. Where that cannot finish,
+// each output's own minimal cover, merged, with the products that others
+// make redundant dropped: never worse than the merged covers.
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+#include "forms/heuristic.h"
+#include "forms/minimal.h"
+#include "forms/shared_cover.h"
+
+namespace forms {
+
+namespace {
+
+// Beyond these the exact method is left: the product functions' words kept
+// at once along one path of the search, the multiple-output primes, the
+// rows (output, minterm) and the entries of their lists.
+constexpr std::size_t MaxPathWords = std::size_t{1} << 24;
+constexpr std::size_t MaxSharedPrimes = 8192;
+constexpr std::size_t MaxRows = std::size_t{1} << 20, MaxEntries = std::size_t{1} << 24;
+
+// A set of outputs, as bits.
+using OutputSet = std::vector<std::uint64_t>;
+
+bool Has(const OutputSet& s, std::size_t o) { return (s[o / 64] >> (o % 64)) & 1; }
+void Add(OutputSet& s, std::size_t o) { s[o / 64] |= std::uint64_t{1} << (o % 64); }
+
+// A product and the outputs whose on-set and don't-cares hold it.
+struct Tagged {
+  Cube Product;
+  OutputSet Outputs;
+};
+
+// The outputs as the method reads them: each one's on-set and its on-set
+// with its don't-cares.
+struct Outputs {
+  int Count = 0;
+  std::size_t Words = 0;
+  const std::vector<FunctionBits>* Functions = nullptr;
+  std::vector<forms::Words> Upper;
+
+  std::size_t Size() const { return Upper.size(); }
+  const forms::Words& On(std::size_t o) const { return (*Functions)[o].On; }
+  OutputSet NoOutputs() const { return OutputSet((Size() + 63) / 64, 0); }
+};
+
+Outputs OutputsOf(const std::vector<FunctionBits>& functions) {
+  Outputs outputs;
+  outputs.Count = functions.front().Count;
+  outputs.Words = WordCount(outputs.Count);
+  outputs.Functions = &functions;
+  for (const FunctionBits& f : functions) {
+    forms::Words upper(outputs.Words);
+    for (std::size_t w = 0; w < upper.size(); ++w) upper[w] = f.On[w] | f.DontCare[w];
+    outputs.Upper.push_back(std::move(upper));
+  }
+  return outputs;
+}
+
+// The words that hold minterms of c.
+std::size_t CubeWords(const Cube& c, int count) {
+  const int low = count < 6 ? count : 6;
+  return std::size_t{1} << (count - low - __builtin_popcount(c.Care >> low));
+}
+
+bool WordsWithin(const Words& x, const Words& y) {
+  for (std::size_t w = 0; w < x.size(); ++w)
+    if (x[w] & ~y[w]) return false;
+  return true;
+}
+
+bool WordsMeet(const Words& x, const Words& y) {
+  for (std::size_t w = 0; w < x.size(); ++w)
+    if (x[w] & y[w]) return true;
+  return false;
+}
+
+// The outputs whose on-set and don't-cares hold the product.
+OutputSet TagOf(const Cube& c, const Outputs& outputs) {
+  OutputSet tag = outputs.NoOutputs();
+  for (std::size_t o = 0; o < outputs.Size(); ++o)
+    if (CubeWithin(c, outputs.Count, outputs.Upper[o])) Add(tag, o);
+  return tag;
+}
+
+// The multiple-output primes, found as the primes of g_T, the product of
+// the outputs T, for each set T that is closed (no other output's on-set
+// and don't-cares hold all of g_T): a prime is kept where T is its tag.
+// The closed sets are enumerated once each, in the manner of closed item
+// set mining: a set grows by a later output and its closure, and is
+// dropped when the closure brings in an earlier one (it is met elsewhere).
+class SharedPrimeFinder {
+ public:
+  SharedPrimeFinder(const Outputs& outputs, Budget& budget) : outputs_(outputs), budget_(budget) {}
+
+  std::optional<std::vector<Tagged>> Find() {
+    if (outputs_.Words * (outputs_.Size() + 1) > MaxPathWords) return std::nullopt;
+    Words all(outputs_.Words, LiveMask(outputs_.Count));
+    OutputSet closed = outputs_.NoOutputs();
+    Close(all, closed, outputs_.Size());
+    Visit(all, closed, -1);
+    if (failed_) return std::nullopt;
+    return std::move(primes_);
+  }
+
+ private:
+  bool Spend(std::size_t work) {
+    if (!budget_.Spend(std::int64_t(work) + 1)) failed_ = true;
+    return !failed_;
+  }
+
+  // Adds to `closed` the outputs that hold g; false when one of them comes
+  // before `limit`.
+  bool Close(const Words& g, OutputSet& closed, std::size_t limit) {
+    for (std::size_t o = 0; o < outputs_.Size(); ++o) {
+      if (Has(closed, o)) continue;
+      Spend(outputs_.Words);
+      if (!WordsWithin(g, outputs_.Upper[o])) continue;
+      if (o < limit) return false;
+      Add(closed, o);
+    }
+    return true;
+  }
+
+  // Some output of `closed`, or from `from` on, has an on-set minterm in g:
+  // only then can a prime of this set or of a larger one be of use.
+  bool Useful(const Words& g, const OutputSet& closed, std::size_t from) {
+    Spend(outputs_.Words * outputs_.Size());
+    for (std::size_t o = 0; o < outputs_.Size(); ++o)
+      if ((Has(closed, o) || o >= from) && WordsMeet(g, outputs_.On(o))) return true;
+    return false;
+  }
+
+  void Visit(const Words& g, const OutputSet& closed, int added) {
+    if (failed_ || !Spend(outputs_.Words)) return;
+    if (closed != outputs_.NoOutputs()) AddPrimes(g, closed);
+    for (std::size_t e = std::size_t(added + 1); e < outputs_.Size() && !failed_; ++e) {
+      if (Has(closed, e)) continue;
+      Words next(g.size());
+      for (std::size_t w = 0; w < g.size(); ++w) next[w] = g[w] & outputs_.Upper[e][w];
+      OutputSet grown = closed;
+      Add(grown, e);
+      if (!Useful(next, grown, e + 1) || !Close(next, grown, e)) continue;
+      Visit(next, grown, int(e));
+    }
+  }
+
+  // The primes of g that hold an on-set minterm of an output of `closed`
+  // and that no other output's on-set and don't-cares hold.
+  void AddPrimes(const Words& g, const OutputSet& closed) {
+    FunctionBits product{outputs_.Count, Words(g.size(), 0), Words(g.size(), 0)};
+    for (std::size_t o = 0; o < outputs_.Size(); ++o)
+      if (Has(closed, o))
+        for (std::size_t w = 0; w < g.size(); ++w) product.On[w] |= g[w] & outputs_.On(o)[w];
+    for (std::size_t w = 0; w < g.size(); ++w) product.DontCare[w] = g[w] & ~product.On[w];
+    std::optional<std::vector<Cube>> primes = PrimeImplicants(product, budget_);
+    if (!primes) {
+      failed_ = true;
+      return;
+    }
+    for (const Cube& p : *primes) {
+      Spend(outputs_.Size() * CubeWords(p, outputs_.Count));
+      OutputSet tag = TagOf(p, outputs_);
+      if (tag == closed) primes_.push_back({p, std::move(tag)});
+    }
+    if (primes_.size() > MaxSharedPrimes) failed_ = true;
+  }
+
+  const Outputs& outputs_;
+  Budget& budget_;
+  std::vector<Tagged> primes_;
+  bool failed_ = false;
+};
+
+// Calls each(row) for each on-set minterm of output o that c holds, `row`
+// the minterm's rank among the output's on-set minterms plus `first`.
+template <class Each>
+void ForEachRow(const Cube& c, int count, const Words& on, const std::vector<std::uint32_t>& rank,
+                std::size_t first, Each each) {
+  ForEachWord(c, count, [&](std::size_t w, std::uint64_t mask) {
+    for (std::uint64_t bits = on[w] & mask; bits != 0; bits &= bits - 1) {
+      const int b = __builtin_ctzll(bits);
+      each(first + rank[w] + std::size_t(__builtin_popcountll(on[w] & ((std::uint64_t{1} << b) - 1))));
+    }
+    return true;
+  });
+}
+
+// For each row (output, on-set minterm), the columns that cover it; nothing
+// when there are too many.
+std::optional<std::vector<std::vector<int>>> RowsOf(const Outputs& outputs, const std::vector<Tagged>& columns) {
+  std::vector<std::size_t> first(outputs.Size());
+  std::vector<std::vector<std::uint32_t>> rank(outputs.Size(), std::vector<std::uint32_t>(outputs.Words));
+  std::size_t total = 0;
+  for (std::size_t o = 0; o < outputs.Size(); ++o) {
+    first[o] = total;
+    std::uint32_t inOutput = 0;
+    for (std::size_t w = 0; w < outputs.Words; ++w) {
+      rank[o][w] = inOutput;
+      inOutput += std::uint32_t(__builtin_popcountll(outputs.On(o)[w]));
+    }
+    total += inOutput;
+  }
+  if (total > MaxRows) return std::nullopt;
+  std::vector<std::vector<int>> rows(total);
+  std::size_t entries = 0;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    for (std::size_t o = 0; o < outputs.Size(); ++o) {
+      if (!Has(columns[c].Outputs, o)) continue;
+      ForEachRow(columns[c].Product, outputs.Count, outputs.On(o), rank[o], first[o], [&](std::size_t r) {
+        rows[r].push_back(int(c));
+        ++entries;
+      });
+      if (entries > MaxEntries) return std::nullopt;
+    }
+  return rows;
+}
+
+// The columns of a minimum cover of the rows, with the label Proven; the
+// columns that rows of one column need are taken first, so that the matrix
+// left to the search is smaller. Nothing when it is too large.
+std::optional<std::pair<std::vector<int>, bool>> MinimumColumns(std::vector<std::vector<int>> rows,
+                                                                const std::vector<Tagged>& columns,
+                                                                Budget& budget) {
+  std::vector<bool> chosen(columns.size(), false);
+  for (const std::vector<int>& row : rows) {
+    if (row.empty()) return std::nullopt;
+    if (row.size() == 1) chosen[std::size_t(row[0])] = true;
+  }
+  std::erase_if(rows, [&](const std::vector<int>& row) {
+    return std::any_of(row.begin(), row.end(), [&](int c) { return chosen[std::size_t(c)]; });
+  });
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // The columns left, numbered anew.
+  std::vector<int> number(columns.size(), -1), column;
+  CoveringMatrix core;
+  for (std::vector<int>& row : rows)
+    for (int& c : row) {
+      if (number[std::size_t(c)] < 0) {
+        number[std::size_t(c)] = int(column.size());
+        column.push_back(c);
+        core.Literals.push_back(LiteralCount(columns[std::size_t(c)].Product));
+      }
+      c = number[std::size_t(c)];
+    }
+  for (std::vector<int>& row : rows) std::sort(row.begin(), row.end());
+  core.Rows = std::move(rows);
+  std::vector<int> cover;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (chosen[c]) cover.push_back(int(c));
+  if (core.Rows.empty()) return std::pair{cover, true};
+  const std::optional<CoveringChoice> solved = SolveCovering(core, 1, budget);
+  if (!solved) return std::nullopt;
+  for (const int c : solved->Covers[0]) cover.push_back(column[std::size_t(c)]);
+  return std::pair{cover, solved->Proven};
+}
+
+// The minterms of `on` within c that `others` (of which only those meeting
+// c count) leave uncovered: none means c is not needed there.
+bool CoveredByOthers(const Cube& c, int count, const Words& on, const std::vector<Cube>& others) {
+  const int low = count < 6 ? count : 6;
+  std::vector<Cube> meeting;
+  for (const Cube& q : others)
+    if (((q.Ones ^ c.Ones) & q.Care & c.Care) == 0) meeting.push_back(q);
+  return ForEachWord(c, count, [&](std::size_t w, std::uint64_t mask) {
+    std::uint64_t left = on[w] & mask;
+    for (const Cube& q : meeting) {
+      if (left == 0) break;
+      if ((std::uint32_t(w) & (q.Care >> low)) == (q.Ones >> low)) left &= ~InWordMask(q, count);
+    }
+    return left == 0;
+  });
+}
+
+// The products each output can use: within its on-set and don't-cares, and
+// holding a minterm of its on-set.
+std::vector<std::vector<int>> Usable(const Outputs& outputs, const std::vector<Tagged>& products) {
+  std::vector<std::vector<int>> usable(outputs.Size());
+  for (std::size_t p = 0; p < products.size(); ++p)
+    for (std::size_t o = 0; o < outputs.Size(); ++o)
+      if (Has(products[p].Outputs, o) && CubeMeets(products[p].Product, outputs.Count, outputs.On(o)))
+        usable[o].push_back(int(p));
+  return usable;
+}
+
+// Whether output o's on-set minterms in product p are covered by the other
+// products of `uses` not dropped.
+bool NotNeededBy(const Outputs& outputs, std::size_t o, const std::vector<Tagged>& products,
+                 const std::vector<int>& uses, const std::vector<bool>& dropped, int p) {
+  std::vector<Cube> others;
+  for (const int q : uses)
+    if (q != p && !dropped[std::size_t(q)]) others.push_back(products[std::size_t(q)].Product);
+  return CoveredByOthers(products[std::size_t(p)].Product, outputs.Count, outputs.On(o), others);
+}
+
+// Drops, most literals first, each product that every output using it can
+// do without; the cover stays a cover and costs no more.
+std::vector<bool> RedundantProducts(const Outputs& outputs, const std::vector<Tagged>& products,
+                                    const std::vector<std::vector<int>>& usable) {
+  std::vector<std::vector<std::size_t>> usedBy(products.size());
+  for (std::size_t o = 0; o < outputs.Size(); ++o)
+    for (const int p : usable[o]) usedBy[std::size_t(p)].push_back(o);
+  std::vector<std::size_t> order(products.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return LiteralCount(products[x].Product) > LiteralCount(products[y].Product);
+  });
+  std::vector<bool> dropped(products.size(), false);
+  for (const std::size_t p : order)
+    dropped[p] = std::all_of(usedBy[p].begin(), usedBy[p].end(), [&](std::size_t o) {
+      return NotNeededBy(outputs, o, products, usable[o], dropped, int(p));
+    });
+  return dropped;
+}
+
+// The shared cover of the products: each output uses those it can, less
+// those its others make redundant for it; products no output needs go.
+SharedCover Assembled(const Outputs& outputs, std::vector<Tagged> products) {
+  std::sort(products.begin(), products.end(),
+            [](const Tagged& x, const Tagged& y) { return CubeBefore(x.Product, y.Product); });
+  std::vector<std::vector<int>> usable = Usable(outputs, products);
+  const std::vector<bool> dropped = RedundantProducts(outputs, products, usable);
+  std::vector<int> number(products.size(), -1);
+  SharedCover cover;
+  cover.Count = outputs.Count;
+  for (std::size_t p = 0; p < products.size(); ++p)
+    if (!dropped[p]) {
+      number[p] = int(cover.Products.size());
+      cover.Products.push_back(products[p].Product);
+    }
+  for (std::size_t o = 0; o < outputs.Size(); ++o) {
+    std::vector<int>& uses = usable[o];
+    std::erase_if(uses, [&](int p) { return dropped[std::size_t(p)]; });
+    std::vector<bool> gone(products.size(), false);
+    for (std::size_t i = uses.size(); i-- > 0;)
+      gone[std::size_t(uses[i])] = NotNeededBy(outputs, o, products, uses, gone, uses[i]);
+    std::vector<int> kept;
+    for (const int p : uses)
+      if (!gone[std::size_t(p)]) kept.push_back(number[std::size_t(p)]);
+    cover.Uses.push_back(std::move(kept));
+  }
+  return cover;
+}
+
+Cost SharedCost(const SharedCover& cover) { return CostOf(cover.Products); }
+
+// The exact minimum, or nothing when it is too large for the budget; a
+// cover not proven when the search ran out.
+std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget) {
+  const std::optional<std::vector<Tagged>> primes = SharedPrimeFinder(outputs, budget).Find();
+  if (!primes) return std::nullopt;
+  const std::optional<std::vector<std::vector<int>>> rows = RowsOf(outputs, *primes);
+  if (!rows) return std::nullopt;
+  const auto columns = MinimumColumns(*rows, *primes, budget);
+  if (!columns) return std::nullopt;
+  std::vector<Tagged> chosen;
+  for (const int c : columns->first) chosen.push_back((*primes)[std::size_t(c)]);
+  SharedCover cover = Assembled(outputs, std::move(chosen));
+  cover.Proven = columns->second;
+  return cover;
+}
+
+// Each output's own minimal cover, merged, each product usable by every
+// output that holds it, and the products that are then redundant dropped.
+SharedCover MergedMinima(const Outputs& outputs) {
+  std::vector<Tagged> products;
+  for (std::size_t o = 0; o < outputs.Size(); ++o) {
+    const FunctionBits& f = (*outputs.Functions)[o];
+    MinimalForm form = MinimalFormOf(f, FormKind::SumOfProducts, 1);
+    std::vector<Cube> own;
+    if (!form.Forms.empty()) {
+      own = std::move(form.Forms[0]);
+    } else {
+      Budget budget{0};
+      own = HeuristicCover(f, std::size_t(-1), budget).value_or(std::vector<Cube>{});
+    }
+    for (const Cube& c : own)
+      if (std::none_of(products.begin(), products.end(), [&](const Tagged& t) { return t.Product == c; }))
+        products.push_back({c, TagOf(c, outputs)});
+  }
+  return Assembled(outputs, std::move(products));
+}
+
+}  // namespace
+
+SharedCover SharedMinimum(const std::vector<FunctionBits>& functions, Budget& budget) {
+  if (functions.empty()) return SharedCover{0, {}, {}, true};
+  const Outputs outputs = OutputsOf(functions);
+  std::optional<SharedCover> exact = Exact(outputs, budget);
+  if (exact && exact->Proven) return std::move(*exact);
+  SharedCover merged = MergedMinima(outputs);
+  if (exact && SharedCost(*exact) <= SharedCost(merged)) return std::move(*exact);
+  merged.Proven = false;
+  return merged;
+}
+
+}  // namespace forms
