@@ -40,6 +40,7 @@ std::vector<forms::FunctionBits> ReadPla(const std::string& path, std::string& e
   }
   int inputs = -1, outputs = -1;
   std::vector<forms::FunctionBits> f;
+  std::string values;  // a cube's characters, which may take more than a line
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     std::string head;
@@ -52,12 +53,13 @@ std::vector<forms::FunctionBits> ReadPla(const std::string& path, std::string& e
       words >> type;
       if (type != "fd") error = "type " + type + " is not read";
     }
-    if (head[0] == '.') continue;
+    if (std::string("01-2~34").find(head[0]) == std::string::npos) continue;  // directives, a title
     if (inputs < 0 || inputs > 26 || outputs < 1) error = "no .i and .o before the cubes";
     if (!error.empty()) return {};
     if (f.empty()) f.assign(std::size_t(outputs), {inputs, forms::Words(forms::WordCount(inputs), 0),
                                                    forms::Words(forms::WordCount(inputs), 0)});
-    const std::string values = Values(line);
+    values += Values(line);
+    if (values.size() < std::size_t(inputs + outputs)) continue;
     forms::Cube cube;
     if (values.size() != std::size_t(inputs + outputs) || !InputCube(values, inputs, cube)) {
       error = "bad cube: " + line;
@@ -68,6 +70,7 @@ std::vector<forms::FunctionBits> ReadPla(const std::string& path, std::string& e
       if (v == '1' || v == '4') forms::SetCube(cube, inputs, f[std::size_t(o)].On);
       if (v == '-' || v == '2') forms::SetCube(cube, inputs, f[std::size_t(o)].DontCare);
     }
+    values.clear();
   }
   for (forms::FunctionBits& output : f)
     for (std::size_t w = 0; w < output.On.size(); ++w) output.On[w] &= ~output.DontCare[w];

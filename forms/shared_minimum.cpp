@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "forms/heuristic.h"
+#include "forms/shared_heuristic.h"
 #include "forms/minimal.h"
 #include "forms/shared_cover.h"
 
@@ -25,18 +26,14 @@ namespace {
 constexpr std::size_t MaxPathWords = std::size_t{1} << 24;
 constexpr std::size_t MaxSharedPrimes = 8192;
 constexpr std::size_t MaxRows = std::size_t{1} << 20, MaxEntries = std::size_t{1} << 24;
+// The heuristic also starts from the minterms where there are no more.
+constexpr std::size_t MaxMintermStart = 4096;
 
 // A set of outputs, as bits.
 using OutputSet = std::vector<std::uint64_t>;
 
 bool Has(const OutputSet& s, std::size_t o) { return (s[o / 64] >> (o % 64)) & 1; }
 void Add(OutputSet& s, std::size_t o) { s[o / 64] |= std::uint64_t{1} << (o % 64); }
-
-// A product and the outputs whose on-set and don't-cares hold it.
-struct Tagged {
-  Cube Product;
-  OutputSet Outputs;
-};
 
 // The outputs as the method reads them: each one's on-set and its on-set
 // with its don't-cares.
@@ -100,7 +97,7 @@ class SharedPrimeFinder {
  public:
   SharedPrimeFinder(const Outputs& outputs, Budget& budget) : outputs_(outputs), budget_(budget) {}
 
-  std::optional<std::vector<Tagged>> Find() {
+  std::optional<std::vector<SharedProduct>> Find() {
     if (outputs_.Words * (outputs_.Size() + 1) > MaxPathWords) return std::nullopt;
     Words all(outputs_.Words, LiveMask(outputs_.Count));
     OutputSet closed = outputs_.NoOutputs();
@@ -175,7 +172,7 @@ class SharedPrimeFinder {
 
   const Outputs& outputs_;
   Budget& budget_;
-  std::vector<Tagged> primes_;
+  std::vector<SharedProduct> primes_;
   bool failed_ = false;
 };
 
@@ -195,7 +192,7 @@ void ForEachRow(const Cube& c, int count, const Words& on, const std::vector<std
 
 // For each row (output, on-set minterm), the columns that cover it; nothing
 // when there are too many.
-std::optional<std::vector<std::vector<int>>> RowsOf(const Outputs& outputs, const std::vector<Tagged>& columns) {
+std::optional<std::vector<std::vector<int>>> RowsOf(const Outputs& outputs, const std::vector<SharedProduct>& columns) {
   std::vector<std::size_t> first(outputs.Size());
   std::vector<std::vector<std::uint32_t>> rank(outputs.Size(), std::vector<std::uint32_t>(outputs.Words));
   std::size_t total = 0;
@@ -227,7 +224,7 @@ std::optional<std::vector<std::vector<int>>> RowsOf(const Outputs& outputs, cons
 // columns that rows of one column need are taken first, so that the matrix
 // left to the search is smaller. Nothing when it is too large.
 std::optional<std::pair<std::vector<int>, bool>> MinimumColumns(std::vector<std::vector<int>> rows,
-                                                                const std::vector<Tagged>& columns,
+                                                                const std::vector<SharedProduct>& columns,
                                                                 Budget& budget) {
   std::vector<bool> chosen(columns.size(), false);
   for (const std::vector<int>& row : rows) {
@@ -282,7 +279,7 @@ bool CoveredByOthers(const Cube& c, int count, const Words& on, const std::vecto
 
 // The products each output can use: within its on-set and don't-cares, and
 // holding a minterm of its on-set.
-std::vector<std::vector<int>> Usable(const Outputs& outputs, const std::vector<Tagged>& products) {
+std::vector<std::vector<int>> Usable(const Outputs& outputs, const std::vector<SharedProduct>& products) {
   std::vector<std::vector<int>> usable(outputs.Size());
   for (std::size_t p = 0; p < products.size(); ++p)
     for (std::size_t o = 0; o < outputs.Size(); ++o)
@@ -293,7 +290,7 @@ std::vector<std::vector<int>> Usable(const Outputs& outputs, const std::vector<T
 
 // Whether output o's on-set minterms in product p are covered by the other
 // products of `uses` not dropped.
-bool NotNeededBy(const Outputs& outputs, std::size_t o, const std::vector<Tagged>& products,
+bool NotNeededBy(const Outputs& outputs, std::size_t o, const std::vector<SharedProduct>& products,
                  const std::vector<int>& uses, const std::vector<bool>& dropped, int p) {
   std::vector<Cube> others;
   for (const int q : uses)
@@ -303,7 +300,7 @@ bool NotNeededBy(const Outputs& outputs, std::size_t o, const std::vector<Tagged
 
 // Drops, most literals first, each product that every output using it can
 // do without; the cover stays a cover and costs no more.
-std::vector<bool> RedundantProducts(const Outputs& outputs, const std::vector<Tagged>& products,
+std::vector<bool> RedundantProducts(const Outputs& outputs, const std::vector<SharedProduct>& products,
                                     const std::vector<std::vector<int>>& usable) {
   std::vector<std::vector<std::size_t>> usedBy(products.size());
   for (std::size_t o = 0; o < outputs.Size(); ++o)
@@ -323,9 +320,9 @@ std::vector<bool> RedundantProducts(const Outputs& outputs, const std::vector<Ta
 
 // The shared cover of the products: each output uses those it can, less
 // those its others make redundant for it; products no output needs go.
-SharedCover Assembled(const Outputs& outputs, std::vector<Tagged> products) {
+SharedCover Assembled(const Outputs& outputs, std::vector<SharedProduct> products) {
   std::sort(products.begin(), products.end(),
-            [](const Tagged& x, const Tagged& y) { return CubeBefore(x.Product, y.Product); });
+            [](const SharedProduct& x, const SharedProduct& y) { return CubeBefore(x.Product, y.Product); });
   std::vector<std::vector<int>> usable = Usable(outputs, products);
   const std::vector<bool> dropped = RedundantProducts(outputs, products, usable);
   std::vector<int> number(products.size(), -1);
@@ -352,26 +349,32 @@ SharedCover Assembled(const Outputs& outputs, std::vector<Tagged> products) {
 
 Cost SharedCost(const SharedCover& cover) { return CostOf(cover.Products); }
 
+Cost ProductsCost(const std::vector<SharedProduct>& products) {
+  Cost cost{int(products.size()), 0};
+  for (const SharedProduct& p : products) cost.Literals += LiteralCount(p.Product);
+  return cost;
+}
+
 // The exact minimum, or nothing when it is too large for the budget; a
 // cover not proven when the search ran out.
 std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget) {
-  const std::optional<std::vector<Tagged>> primes = SharedPrimeFinder(outputs, budget).Find();
+  const std::optional<std::vector<SharedProduct>> primes = SharedPrimeFinder(outputs, budget).Find();
   if (!primes) return std::nullopt;
   const std::optional<std::vector<std::vector<int>>> rows = RowsOf(outputs, *primes);
   if (!rows) return std::nullopt;
   const auto columns = MinimumColumns(*rows, *primes, budget);
   if (!columns) return std::nullopt;
-  std::vector<Tagged> chosen;
+  std::vector<SharedProduct> chosen;
   for (const int c : columns->first) chosen.push_back((*primes)[std::size_t(c)]);
   SharedCover cover = Assembled(outputs, std::move(chosen));
   cover.Proven = columns->second;
   return cover;
 }
 
-// Each output's own minimal cover, merged, each product usable by every
-// output that holds it, and the products that are then redundant dropped.
-SharedCover MergedMinima(const Outputs& outputs) {
-  std::vector<Tagged> products;
+// Each output's own minimal cover, merged: each product serving every
+// output that holds it.
+std::vector<SharedProduct> MergedMinima(const Outputs& outputs) {
+  std::vector<SharedProduct> products;
   for (std::size_t o = 0; o < outputs.Size(); ++o) {
     const FunctionBits& f = (*outputs.Functions)[o];
     MinimalForm form = MinimalFormOf(f, FormKind::SumOfProducts, 1);
@@ -379,14 +382,55 @@ SharedCover MergedMinima(const Outputs& outputs) {
     if (!form.Forms.empty()) {
       own = std::move(form.Forms[0]);
     } else {
-      Budget budget{0};
-      own = HeuristicCover(f, std::size_t(-1), budget).value_or(std::vector<Cube>{});
+      Budget none{0};
+      own = HeuristicCover(f, std::size_t(-1), none).value_or(std::vector<Cube>{});
     }
     for (const Cube& c : own)
-      if (std::none_of(products.begin(), products.end(), [&](const Tagged& t) { return t.Product == c; }))
+      if (std::none_of(products.begin(), products.end(), [&](const SharedProduct& p) { return p.Product == c; }))
         products.push_back({c, TagOf(c, outputs)});
   }
-  return Assembled(outputs, std::move(products));
+  return products;
+}
+
+std::vector<SharedProduct> ProductsOf(const Outputs& outputs, const SharedCover& cover) {
+  std::vector<SharedProduct> products;
+  for (const Cube& c : cover.Products) products.push_back({c, TagOf(c, outputs)});
+  return products;
+}
+
+// The on-set minterms of any output, each serving the outputs it is 1 in;
+// nothing when there are more than `most`.
+std::optional<std::vector<SharedProduct>> MintermCover(const Outputs& outputs, std::size_t most) {
+  Words any(outputs.Words, 0);
+  for (std::size_t o = 0; o < outputs.Size(); ++o)
+    for (std::size_t w = 0; w < any.size(); ++w) any[w] |= outputs.On(o)[w];
+  std::size_t n = 0;
+  for (const std::uint64_t w : any) n += std::size_t(__builtin_popcountll(w));
+  if (n > most) return std::nullopt;
+  std::vector<SharedProduct> cover;
+  const std::uint32_t all = outputs.Count == 0 ? 0 : (std::uint32_t{1} << outputs.Count) - 1;
+  ForEachMinterm(any, [&](std::uint32_t m) {
+    OutputSet in = outputs.NoOutputs();
+    for (std::size_t o = 0; o < outputs.Size(); ++o)
+      if ((outputs.On(o)[m / 64] >> (m % 64)) & 1) Add(in, o);
+    cover.push_back({Cube{all, m}, std::move(in)});
+  });
+  return cover;
+}
+
+// The heuristic's cover: the best of the improved merged minima, the
+// improved minterms and the search's best cover (when there is one).
+SharedCover Heuristic(const Outputs& outputs, const std::optional<SharedCover>& found, Budget& budget) {
+  std::vector<SharedProduct> start = MergedMinima(outputs);
+  if (found && SharedCost(*found) < ProductsCost(start)) start = ProductsOf(outputs, *found);
+  std::vector<SharedProduct> best = ImprovedSharedCover(*outputs.Functions, std::move(start), budget);
+  if (std::optional<std::vector<SharedProduct>> minterms = MintermCover(outputs, MaxMintermStart)) {
+    std::vector<SharedProduct> other = ImprovedSharedCover(*outputs.Functions, std::move(*minterms), budget);
+    if (ProductsCost(other) < ProductsCost(best)) best = std::move(other);
+  }
+  std::vector<SharedProduct> improved;
+  for (SharedProduct& p : best) improved.push_back({p.Product, TagOf(p.Product, outputs)});
+  return Assembled(outputs, std::move(improved));
 }
 
 }  // namespace
@@ -394,12 +438,16 @@ SharedCover MergedMinima(const Outputs& outputs) {
 SharedCover SharedMinimum(const std::vector<FunctionBits>& functions, Budget& budget) {
   if (functions.empty()) return SharedCover{0, {}, {}, true};
   const Outputs outputs = OutputsOf(functions);
-  std::optional<SharedCover> exact = Exact(outputs, budget);
+  // Half the budget for the exact method; what it leaves, for the heuristic.
+  Budget exactBudget{budget.Left / 2};
+  budget.Left -= exactBudget.Left;
+  std::optional<SharedCover> exact = Exact(outputs, exactBudget);
+  budget.Left += std::max<std::int64_t>(exactBudget.Left, 0);
   if (exact && exact->Proven) return std::move(*exact);
-  SharedCover merged = MergedMinima(outputs);
-  if (exact && SharedCost(*exact) <= SharedCost(merged)) return std::move(*exact);
-  merged.Proven = false;
-  return merged;
+  SharedCover heuristic = Heuristic(outputs, exact, budget);
+  if (exact && SharedCost(*exact) <= SharedCost(heuristic)) return std::move(*exact);
+  heuristic.Proven = false;
+  return heuristic;
 }
 
 }  // namespace forms
