@@ -2,10 +2,12 @@
 // same files as a whole process: per PLA the products, literals and
 // seconds of each, whether talix's cover is proven minimal, and totals.
 // Each talix cover is checked against its PLA before it is counted.
-// Usage: shared_minimum_bench ESPRESSO FILE.pla...
+// Usage: shared_minimum_bench ESPRESSO FILE.pla...; SHARED_BUDGET=N gives
+// SharedMinimum another budget than forms::SharedBudget.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -39,7 +41,8 @@ bool Correct(const forms::SharedCover& cover, const std::vector<forms::FunctionB
 }
 
 Result Talix(const std::vector<forms::FunctionBits>& outputs, bool& correct) {
-  forms::Budget budget{forms::SharedBudget};
+  const char* chosen = std::getenv("SHARED_BUDGET");
+  forms::Budget budget{chosen ? std::atoll(chosen) : forms::SharedBudget};
   const auto start = Clock::now();
   const forms::SharedCover cover = forms::SharedMinimum(outputs, budget);
   Result r;
