@@ -9,10 +9,6 @@ namespace forms {
 
 namespace {
 
-using OutputSet = std::vector<std::uint64_t>;
-
-bool Has(const OutputSet& s, std::size_t o) { return (s[o / 64] >> (o % 64)) & 1; }
-void Add(OutputSet& s, std::size_t o) { s[o / 64] |= std::uint64_t{1} << (o % 64); }
 bool SubsetOf(const OutputSet& x, const OutputSet& y) {
   for (std::size_t w = 0; w < x.size(); ++w)
     if (x[w] & ~y[w]) return false;
@@ -90,10 +86,7 @@ class Improver {
 
   std::size_t Size() const { return outputs_.size(); }
 
-  std::size_t WordsOf(const Cube& c) const {
-    const int low = count_ < 6 ? count_ : 6;
-    return std::size_t{1} << (count_ - low - __builtin_popcount(c.Care >> low));
-  }
+  std::size_t WordsOf(const Cube& c) const { return CubeWords(c, count_); }
 
   bool Fits(const Cube& c, const OutputSet& outputs) {
     budget_.Spend(std::int64_t(WordsOf(c)));
@@ -166,7 +159,7 @@ class Improver {
     for (std::size_t i : SmallestFirst())
       for (std::size_t o = 0; o < Size(); ++o)
         if (Has(cover_[i].Outputs, o) && !OwnPart(i, o, nullptr))
-          cover_[i].Outputs[o / 64] &= ~(std::uint64_t{1} << (o % 64));
+          Remove(cover_[i].Outputs, o);
   }
 
   // Each product, largest first, shrinks to the smallest cube holding what

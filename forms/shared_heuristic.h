@@ -7,19 +7,12 @@
 // redundant are dropped; each is then reduced to what it alone covers, so
 // that the next expansion can take another way.
 
-#include <cstdint>
 #include <vector>
 
 #include "forms/primes.h"
+#include "forms/shared_outputs.h"
 
 namespace forms {
-
-// A product and the outputs that use it, as bits: output o is bit o % 64
-// of word o / 64.
-struct SharedProduct {
-  Cube Product;
-  std::vector<std::uint64_t> Outputs;
-};
 
 // A cover of the outputs no costlier than `start` (which must be one: each
 // product within the on-set and don't-cares of each output it serves, and

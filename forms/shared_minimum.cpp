@@ -12,169 +12,20 @@
 #include <optional>
 
 #include "forms/heuristic.h"
-#include "forms/shared_heuristic.h"
 #include "forms/minimal.h"
 #include "forms/shared_cover.h"
+#include "forms/shared_heuristic.h"
+#include "forms/shared_primes.h"
 
 namespace forms {
 
 namespace {
 
-// Beyond these the exact method is left: the product functions' words kept
-// at once along one path of the search, the multiple-output primes, the
-// rows (output, minterm) and the entries of their lists.
-constexpr std::size_t MaxPathWords = std::size_t{1} << 24;
-constexpr std::size_t MaxSharedPrimes = 8192;
+// Beyond these the exact method is left: the rows (output, minterm) and
+// the entries of their lists.
 constexpr std::size_t MaxRows = std::size_t{1} << 20, MaxEntries = std::size_t{1} << 24;
 // The heuristic also starts from the minterms where there are no more.
 constexpr std::size_t MaxMintermStart = 4096;
-
-// A set of outputs, as bits.
-using OutputSet = std::vector<std::uint64_t>;
-
-bool Has(const OutputSet& s, std::size_t o) { return (s[o / 64] >> (o % 64)) & 1; }
-void Add(OutputSet& s, std::size_t o) { s[o / 64] |= std::uint64_t{1} << (o % 64); }
-
-// The outputs as the method reads them: each one's on-set and its on-set
-// with its don't-cares.
-struct Outputs {
-  int Count = 0;
-  std::size_t Words = 0;
-  const std::vector<FunctionBits>* Functions = nullptr;
-  std::vector<forms::Words> Upper;
-
-  std::size_t Size() const { return Upper.size(); }
-  const forms::Words& On(std::size_t o) const { return (*Functions)[o].On; }
-  OutputSet NoOutputs() const { return OutputSet((Size() + 63) / 64, 0); }
-};
-
-Outputs OutputsOf(const std::vector<FunctionBits>& functions) {
-  Outputs outputs;
-  outputs.Count = functions.front().Count;
-  outputs.Words = WordCount(outputs.Count);
-  outputs.Functions = &functions;
-  for (const FunctionBits& f : functions) {
-    forms::Words upper(outputs.Words);
-    for (std::size_t w = 0; w < upper.size(); ++w) upper[w] = f.On[w] | f.DontCare[w];
-    outputs.Upper.push_back(std::move(upper));
-  }
-  return outputs;
-}
-
-// The words that hold minterms of c.
-std::size_t CubeWords(const Cube& c, int count) {
-  const int low = count < 6 ? count : 6;
-  return std::size_t{1} << (count - low - __builtin_popcount(c.Care >> low));
-}
-
-bool WordsWithin(const Words& x, const Words& y) {
-  for (std::size_t w = 0; w < x.size(); ++w)
-    if (x[w] & ~y[w]) return false;
-  return true;
-}
-
-bool WordsMeet(const Words& x, const Words& y) {
-  for (std::size_t w = 0; w < x.size(); ++w)
-    if (x[w] & y[w]) return true;
-  return false;
-}
-
-// The outputs whose on-set and don't-cares hold the product.
-OutputSet TagOf(const Cube& c, const Outputs& outputs) {
-  OutputSet tag = outputs.NoOutputs();
-  for (std::size_t o = 0; o < outputs.Size(); ++o)
-    if (CubeWithin(c, outputs.Count, outputs.Upper[o])) Add(tag, o);
-  return tag;
-}
-
-// The multiple-output primes, found as the primes of g_T, the product of
-// the outputs T, for each set T that is closed (no other output's on-set
-// and don't-cares hold all of g_T): a prime is kept where T is its tag.
-// The closed sets are enumerated once each, in the manner of closed item
-// set mining: a set grows by a later output and its closure, and is
-// dropped when the closure brings in an earlier one (it is met elsewhere).
-class SharedPrimeFinder {
- public:
-  SharedPrimeFinder(const Outputs& outputs, Budget& budget) : outputs_(outputs), budget_(budget) {}
-
-  std::optional<std::vector<SharedProduct>> Find() {
-    if (outputs_.Words * (outputs_.Size() + 1) > MaxPathWords) return std::nullopt;
-    Words all(outputs_.Words, LiveMask(outputs_.Count));
-    OutputSet closed = outputs_.NoOutputs();
-    Close(all, closed, outputs_.Size());
-    Visit(all, closed, -1);
-    if (failed_) return std::nullopt;
-    return std::move(primes_);
-  }
-
- private:
-  bool Spend(std::size_t work) {
-    if (!budget_.Spend(std::int64_t(work) + 1)) failed_ = true;
-    return !failed_;
-  }
-
-  // Adds to `closed` the outputs that hold g; false when one of them comes
-  // before `limit`.
-  bool Close(const Words& g, OutputSet& closed, std::size_t limit) {
-    for (std::size_t o = 0; o < outputs_.Size(); ++o) {
-      if (Has(closed, o)) continue;
-      Spend(outputs_.Words);
-      if (!WordsWithin(g, outputs_.Upper[o])) continue;
-      if (o < limit) return false;
-      Add(closed, o);
-    }
-    return true;
-  }
-
-  // Some output of `closed`, or from `from` on, has an on-set minterm in g:
-  // only then can a prime of this set or of a larger one be of use.
-  bool Useful(const Words& g, const OutputSet& closed, std::size_t from) {
-    Spend(outputs_.Words * outputs_.Size());
-    for (std::size_t o = 0; o < outputs_.Size(); ++o)
-      if ((Has(closed, o) || o >= from) && WordsMeet(g, outputs_.On(o))) return true;
-    return false;
-  }
-
-  void Visit(const Words& g, const OutputSet& closed, int added) {
-    if (failed_ || !Spend(outputs_.Words)) return;
-    if (closed != outputs_.NoOutputs()) AddPrimes(g, closed);
-    for (std::size_t e = std::size_t(added + 1); e < outputs_.Size() && !failed_; ++e) {
-      if (Has(closed, e)) continue;
-      Words next(g.size());
-      for (std::size_t w = 0; w < g.size(); ++w) next[w] = g[w] & outputs_.Upper[e][w];
-      OutputSet grown = closed;
-      Add(grown, e);
-      if (!Useful(next, grown, e + 1) || !Close(next, grown, e)) continue;
-      Visit(next, grown, int(e));
-    }
-  }
-
-  // The primes of g that hold an on-set minterm of an output of `closed`
-  // and that no other output's on-set and don't-cares hold.
-  void AddPrimes(const Words& g, const OutputSet& closed) {
-    FunctionBits product{outputs_.Count, Words(g.size(), 0), Words(g.size(), 0)};
-    for (std::size_t o = 0; o < outputs_.Size(); ++o)
-      if (Has(closed, o))
-        for (std::size_t w = 0; w < g.size(); ++w) product.On[w] |= g[w] & outputs_.On(o)[w];
-    for (std::size_t w = 0; w < g.size(); ++w) product.DontCare[w] = g[w] & ~product.On[w];
-    std::optional<std::vector<Cube>> primes = PrimeImplicants(product, budget_);
-    if (!primes) {
-      failed_ = true;
-      return;
-    }
-    for (const Cube& p : *primes) {
-      Spend(outputs_.Size() * CubeWords(p, outputs_.Count));
-      OutputSet tag = TagOf(p, outputs_);
-      if (tag == closed) primes_.push_back({p, std::move(tag)});
-    }
-    if (primes_.size() > MaxSharedPrimes) failed_ = true;
-  }
-
-  const Outputs& outputs_;
-  Budget& budget_;
-  std::vector<SharedProduct> primes_;
-  bool failed_ = false;
-};
 
 // Calls each(row) for each on-set minterm of output o that c holds, `row`
 // the minterm's rank among the output's on-set minterms plus `first`.
@@ -358,7 +209,7 @@ Cost ProductsCost(const std::vector<SharedProduct>& products) {
 // The exact minimum, or nothing when it is too large for the budget; a
 // cover not proven when the search ran out.
 std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget) {
-  const std::optional<std::vector<SharedProduct>> primes = SharedPrimeFinder(outputs, budget).Find();
+  const std::optional<std::vector<SharedProduct>> primes = SharedPrimes(outputs, budget);
   if (!primes) return std::nullopt;
   const std::optional<std::vector<std::vector<int>>> rows = RowsOf(outputs, *primes);
   if (!rows) return std::nullopt;
