@@ -23,7 +23,7 @@ struct SharedCover {
 SharedCover Merged(int count, const std::vector<std::vector<Cube>>& covers);
 
 // The work one call of SharedMinimum is given by one-shot use.
-constexpr std::int64_t SharedBudget = std::int64_t{1} << 30;
+constexpr std::int64_t SharedBudget = std::int64_t{1} << 31;
 
 // The minimal shared sum of products of the outputs (each over the same
 // Count inputs, with its own don't-cares): exact and Proven where the

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <queue>
+#include <tuple>
 
 #include "forms/heuristic.h"
 #include "forms/minimal.h"
@@ -71,9 +73,47 @@ std::optional<std::vector<std::vector<int>>> RowsOf(const Outputs& outputs, cons
   return rows;
 }
 
+// A cover of a matrix too large for the search: the column that covers the
+// most rows left, of the fewest literals, until all are; then the columns
+// the others make redundant dropped, latest first.
+std::vector<int> GreedyColumns(const CoveringMatrix& m) {
+  std::vector<std::vector<int>> rowsOf(m.Literals.size());
+  for (std::size_t r = 0; r < m.Rows.size(); ++r)
+    for (const int c : m.Rows[r]) rowsOf[std::size_t(c)].push_back(int(r));
+  std::vector<int> coveredBy(m.Rows.size(), 0), chosen;
+  // Scores only fall as rows get covered: a column whose score, brought
+  // up to date, still leads is the best.
+  std::priority_queue<std::tuple<int, int, int>> queue;  // (rows left, -literals, column)
+  for (std::size_t c = 0; c < rowsOf.size(); ++c)
+    queue.push({int(rowsOf[c].size()), -m.Literals[c], int(c)});
+  std::size_t left = m.Rows.size();
+  while (left > 0 && !queue.empty()) {
+    auto [score, literals, c] = queue.top();
+    queue.pop();
+    const int now = int(std::count_if(rowsOf[std::size_t(c)].begin(), rowsOf[std::size_t(c)].end(),
+                                      [&](int r) { return coveredBy[std::size_t(r)] == 0; }));
+    if (now == 0) continue;
+    if (now < score) {
+      queue.push({now, literals, c});
+      continue;
+    }
+    chosen.push_back(c);
+    for (const int r : rowsOf[std::size_t(c)]) left -= coveredBy[std::size_t(r)]++ == 0;
+  }
+  for (std::size_t i = chosen.size(); i-- > 0;) {
+    const std::vector<int>& rows = rowsOf[std::size_t(chosen[i])];
+    if (std::all_of(rows.begin(), rows.end(), [&](int r) { return coveredBy[std::size_t(r)] > 1; })) {
+      for (const int r : rows) --coveredBy[std::size_t(r)];
+      chosen.erase(chosen.begin() + long(i));
+    }
+  }
+  return chosen;
+}
+
 // The columns of a minimum cover of the rows, with the label Proven; the
 // columns that rows of one column need are taken first, so that the matrix
-// left to the search is smaller. Nothing when it is too large.
+// left to the search is smaller; the greedy cover where it is too large
+// for the search.
 std::optional<std::pair<std::vector<int>, bool>> MinimumColumns(std::vector<std::vector<int>> rows,
                                                                 const std::vector<SharedProduct>& columns,
                                                                 Budget& budget) {
@@ -106,9 +146,9 @@ std::optional<std::pair<std::vector<int>, bool>> MinimumColumns(std::vector<std:
     if (chosen[c]) cover.push_back(int(c));
   if (core.Rows.empty()) return std::pair{cover, true};
   const std::optional<CoveringChoice> solved = SolveCovering(core, 1, budget);
-  if (!solved) return std::nullopt;
-  for (const int c : solved->Covers[0]) cover.push_back(column[std::size_t(c)]);
-  return std::pair{cover, solved->Proven};
+  const std::vector<int> found = solved ? solved->Covers[0] : GreedyColumns(core);
+  for (const int c : found) cover.push_back(column[std::size_t(c)]);
+  return std::pair{cover, solved && solved->Proven};
 }
 
 // The minterms of `on` within c that `others` (of which only those meeting

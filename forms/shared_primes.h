@@ -13,7 +13,7 @@
 namespace forms {
 
 // Beyond this many the exact method is left to the heuristic.
-constexpr std::size_t MaxSharedPrimes = 8192;
+constexpr std::size_t MaxSharedPrimes = 1 << 20;
 
 // The multiple-output primes, in no particular order; nothing when the
 // budget or the bounds on memory ran out first.
