@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
-#include <queue>
-#include <tuple>
 
 #include "forms/heuristic.h"
 #include "forms/minimal.h"
 #include "forms/shared_cover.h"
+#include "forms/shared_covering.h"
 #include "forms/shared_heuristic.h"
 #include "forms/shared_primes.h"
 
@@ -71,84 +70,6 @@ std::optional<std::vector<std::vector<int>>> RowsOf(const Outputs& outputs, cons
       if (entries > MaxEntries) return std::nullopt;
     }
   return rows;
-}
-
-// A cover of a matrix too large for the search: the column that covers the
-// most rows left, of the fewest literals, until all are; then the columns
-// the others make redundant dropped, latest first.
-std::vector<int> GreedyColumns(const CoveringMatrix& m) {
-  std::vector<std::vector<int>> rowsOf(m.Literals.size());
-  for (std::size_t r = 0; r < m.Rows.size(); ++r)
-    for (const int c : m.Rows[r]) rowsOf[std::size_t(c)].push_back(int(r));
-  std::vector<int> coveredBy(m.Rows.size(), 0), chosen;
-  // Scores only fall as rows get covered: a column whose score, brought
-  // up to date, still leads is the best.
-  std::priority_queue<std::tuple<int, int, int>> queue;  // (rows left, -literals, column)
-  for (std::size_t c = 0; c < rowsOf.size(); ++c)
-    queue.push({int(rowsOf[c].size()), -m.Literals[c], int(c)});
-  std::size_t left = m.Rows.size();
-  while (left > 0 && !queue.empty()) {
-    auto [score, literals, c] = queue.top();
-    queue.pop();
-    const int now = int(std::count_if(rowsOf[std::size_t(c)].begin(), rowsOf[std::size_t(c)].end(),
-                                      [&](int r) { return coveredBy[std::size_t(r)] == 0; }));
-    if (now == 0) continue;
-    if (now < score) {
-      queue.push({now, literals, c});
-      continue;
-    }
-    chosen.push_back(c);
-    for (const int r : rowsOf[std::size_t(c)]) left -= coveredBy[std::size_t(r)]++ == 0;
-  }
-  for (std::size_t i = chosen.size(); i-- > 0;) {
-    const std::vector<int>& rows = rowsOf[std::size_t(chosen[i])];
-    if (std::all_of(rows.begin(), rows.end(), [&](int r) { return coveredBy[std::size_t(r)] > 1; })) {
-      for (const int r : rows) --coveredBy[std::size_t(r)];
-      chosen.erase(chosen.begin() + long(i));
-    }
-  }
-  return chosen;
-}
-
-// The columns of a minimum cover of the rows, with the label Proven; the
-// columns that rows of one column need are taken first, so that the matrix
-// left to the search is smaller; the greedy cover where it is too large
-// for the search.
-std::optional<std::pair<std::vector<int>, bool>> MinimumColumns(std::vector<std::vector<int>> rows,
-                                                                const std::vector<SharedProduct>& columns,
-                                                                Budget& budget) {
-  std::vector<bool> chosen(columns.size(), false);
-  for (const std::vector<int>& row : rows) {
-    if (row.empty()) return std::nullopt;
-    if (row.size() == 1) chosen[std::size_t(row[0])] = true;
-  }
-  std::erase_if(rows, [&](const std::vector<int>& row) {
-    return std::any_of(row.begin(), row.end(), [&](int c) { return chosen[std::size_t(c)]; });
-  });
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  // The columns left, numbered anew.
-  std::vector<int> number(columns.size(), -1), column;
-  CoveringMatrix core;
-  for (std::vector<int>& row : rows)
-    for (int& c : row) {
-      if (number[std::size_t(c)] < 0) {
-        number[std::size_t(c)] = int(column.size());
-        column.push_back(c);
-        core.Literals.push_back(LiteralCount(columns[std::size_t(c)].Product));
-      }
-      c = number[std::size_t(c)];
-    }
-  for (std::vector<int>& row : rows) std::sort(row.begin(), row.end());
-  core.Rows = std::move(rows);
-  std::vector<int> cover;
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    if (chosen[c]) cover.push_back(int(c));
-  if (core.Rows.empty()) return std::pair{cover, true};
-  const std::optional<CoveringChoice> solved = SolveCovering(core, 1, budget);
-  const std::vector<int> found = solved ? solved->Covers[0] : GreedyColumns(core);
-  for (const int c : found) cover.push_back(column[std::size_t(c)]);
-  return std::pair{cover, solved && solved->Proven};
 }
 
 // The minterms of `on` within c that `others` (of which only those meeting
@@ -253,12 +174,14 @@ std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget) {
   if (!primes) return std::nullopt;
   const std::optional<std::vector<std::vector<int>>> rows = RowsOf(outputs, *primes);
   if (!rows) return std::nullopt;
-  const auto columns = MinimumColumns(*rows, *primes, budget);
+  std::vector<int> literals;
+  for (const SharedProduct& p : *primes) literals.push_back(LiteralCount(p.Product));
+  const std::optional<ChosenColumns> columns = MinimumColumns(*rows, literals, budget);
   if (!columns) return std::nullopt;
   std::vector<SharedProduct> chosen;
-  for (const int c : columns->first) chosen.push_back((*primes)[std::size_t(c)]);
+  for (const int c : columns->Columns) chosen.push_back((*primes)[std::size_t(c)]);
   SharedCover cover = Assembled(outputs, std::move(chosen));
-  cover.Proven = columns->second;
+  cover.Proven = columns->Proven;
   return cover;
 }
 
