@@ -65,9 +65,11 @@ class SharedPrimeFinder {
   // Some output of `closed`, or from `from` on, has an on-set minterm in g:
   // only then can a prime of this set or of a larger one be of use.
   bool Useful(const Words& g, const OutputSet& closed, std::size_t from) {
-    Spend(outputs_.Words * outputs_.Size());
-    for (std::size_t o = 0; o < outputs_.Size(); ++o)
-      if ((Has(closed, o) || o >= from) && WordsMeet(g, outputs_.On(o))) return true;
+    for (std::size_t o = 0; o < outputs_.Size(); ++o) {
+      if (!Has(closed, o) && o < from) continue;
+      Spend(outputs_.Words);
+      if (WordsMeet(g, outputs_.On(o))) return true;
+    }
     return false;
   }
 
