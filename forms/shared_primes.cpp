@@ -217,10 +217,17 @@ class PrimeTable {
 
 }  // namespace
 
-std::optional<std::vector<SharedProduct>> SharedPrimes(const Outputs& outputs, Budget& budget) {
-  PrimeTable table(outputs);
-  if (table.Fits()) return table.Find(budget);
+std::optional<std::vector<SharedProduct>> SharedPrimesByTable(const Outputs& outputs, Budget& budget) {
+  return PrimeTable(outputs).Find(budget);
+}
+
+std::optional<std::vector<SharedProduct>> SharedPrimesByClosedSets(const Outputs& outputs, Budget& budget) {
   return SharedPrimeFinder(outputs, budget).Find();
+}
+
+std::optional<std::vector<SharedProduct>> SharedPrimes(const Outputs& outputs, Budget& budget) {
+  if (PrimeTable(outputs).Fits()) return SharedPrimesByTable(outputs, budget);
+  return SharedPrimesByClosedSets(outputs, budget);
 }
 
 }  // namespace forms

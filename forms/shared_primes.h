@@ -19,4 +19,10 @@ constexpr std::size_t MaxSharedPrimes = 1 << 20;
 // budget or the bounds on memory ran out first.
 std::optional<std::vector<SharedProduct>> SharedPrimes(const Outputs& outputs, Budget& budget);
 
+// The two ways SharedPrimes takes: from a table of every cube's tag, for
+// few inputs (nothing when the table would be too large), and from the
+// primes of the products of the closed sets of outputs.
+std::optional<std::vector<SharedProduct>> SharedPrimesByTable(const Outputs& outputs, Budget& budget);
+std::optional<std::vector<SharedProduct>> SharedPrimesByClosedSets(const Outputs& outputs, Budget& budget);
+
 }  // namespace forms
