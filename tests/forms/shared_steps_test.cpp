@@ -175,11 +175,16 @@ TEST(SharedCovering, CoversGreedilyWhatStaysTooLarge) {
   ASSERT_TRUE(chosen);
   EXPECT_FALSE(chosen->Proven);
   EXPECT_TRUE(CoversEveryRow(rows, chosen->Columns));
-  for (std::size_t i = 0; i < chosen->Columns.size(); ++i) {
-    std::vector<int> others = chosen->Columns;
-    others.erase(others.begin() + long(i));
-    EXPECT_FALSE(CoversEveryRow(rows, others)) << "column " << chosen->Columns[i] << " is not needed";
+  // A column is needed where it alone covers a row.
+  std::vector<bool> taken(std::size_t(n), false);
+  for (const int c : chosen->Columns) taken[std::size_t(c)] = true;
+  std::vector<bool> needed(std::size_t(n), false);
+  for (const std::vector<int>& row : rows) {
+    const auto count = std::count_if(row.begin(), row.end(), [&](int c) { return taken[std::size_t(c)]; });
+    for (const int c : row)
+      if (count == 1 && taken[std::size_t(c)]) needed[std::size_t(c)] = true;
   }
+  for (const int c : chosen->Columns) EXPECT_TRUE(needed[std::size_t(c)]) << "column " << c << " is not needed";
 }
 
 TEST(SharedCovering, NothingForARowWithoutColumns) {
@@ -187,20 +192,27 @@ TEST(SharedCovering, NothingForARowWithoutColumns) {
   EXPECT_FALSE(MinimumColumns({{0}, {}}, {1}, budget));
 }
 
-// Each output's own minimum, a'b' + a'c and ab + bc: the heuristic reduces
-// a'c and bc to a'bc, which then serves both.
-TEST(SharedHeuristic, FindsTheProductThatTheOwnMinimaCouldShare) {
+// Outputs 1 at 0, 1, 3 and at 3, 6, 7, from their minterms (3 serving
+// both): the heuristic grows 0 and 6 into a'b' and ab, which take in 1 and
+// 7, and keeps a'bc for both outputs, as the minimum does; each output's
+// own minimum (a'b' + a'c, ab + bc) has four products.
+TEST(SharedHeuristic, KeepsTheProductBothOutputsShare) {
   std::vector<FunctionBits> f = {{3, Words{0b00001011}, Words{0}}, {3, Words{0b11001000}, Words{0}}};
-  const Cube aNotBNot{0b110, 0b000}, aNotC{0b101, 0b001}, bC{0b011, 0b011}, aB{0b110, 0b110};
-  std::vector<SharedProduct> start = {{aNotBNot, {0b01}}, {aNotC, {0b01}}, {bC, {0b10}}, {aB, {0b10}}};
+  std::vector<SharedProduct> start;
+  for (const std::uint32_t m : {0u, 1u, 3u, 6u, 7u})
+    start.push_back({Cube{0b111, m}, OutputSet{m == 3 ? 0b11u : m < 3 ? 0b01u : 0b10u}});
   Budget budget{std::int64_t{1} << 20};
   std::vector<SharedProduct> improved = ImprovedSharedCover(f, start, budget);
+  std::sort(improved.begin(), improved.end(),
+            [](const SharedProduct& x, const SharedProduct& y) { return CubeBefore(x.Product, y.Product); });
+  const Cube aNotBNot{0b110, 0b000}, aB{0b110, 0b110}, aNotBC{0b111, 0b011};
   ASSERT_EQ(improved.size(), 3u);
-  const Cube aNotBC{0b111, 0b011};
-  const auto shared = std::find_if(improved.begin(), improved.end(),
-                                   [&](const SharedProduct& p) { return p.Product == aNotBC; });
-  ASSERT_NE(shared, improved.end());
-  EXPECT_EQ(shared->Outputs, OutputSet{0b11});
+  EXPECT_EQ(improved[0].Product, aNotBNot);
+  EXPECT_EQ(improved[0].Outputs, OutputSet{0b01});
+  EXPECT_EQ(improved[1].Product, aB);
+  EXPECT_EQ(improved[1].Outputs, OutputSet{0b10});
+  EXPECT_EQ(improved[2].Product, aNotBC);
+  EXPECT_EQ(improved[2].Outputs, OutputSet{0b11});
 }
 
 }  // namespace
