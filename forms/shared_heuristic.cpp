@@ -143,11 +143,22 @@ class Improver {
     return order;
   }
 
-  // Drops, smallest first, each product whose outputs all do without it;
-  // then each product stops serving the outputs that do without it.
+  // Products serving the fewest outputs first, then the smallest.
+  std::vector<std::size_t> LeastSharedFirst() const {
+    std::vector<int> serves(cover_.size(), 0);
+    for (std::size_t i = 0; i < cover_.size(); ++i)
+      for (const std::uint64_t w : cover_[i].Outputs) serves[i] += __builtin_popcountll(w);
+    std::vector<std::size_t> order = SmallestFirst();
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return serves[x] < serves[y]; });
+    return order;
+  }
+
+  // Drops each product whose outputs all do without it, those serving the
+  // fewest outputs and the smallest first; then each product stops serving
+  // the outputs that do without it.
   void Irredundant() {
     std::vector<bool> dropped(cover_.size(), false);
-    for (const std::size_t i : SmallestFirst()) {
+    for (const std::size_t i : LeastSharedFirst()) {
       bool needed = false;
       for (std::size_t o = 0; o < Size() && !needed; ++o) needed = Has(cover_[i].Outputs, o) && OwnPart(i, o, nullptr);
       if (!needed) {

@@ -192,27 +192,33 @@ TEST(SharedCovering, NothingForARowWithoutColumns) {
   EXPECT_FALSE(MinimumColumns({{0}, {}}, {1}, budget));
 }
 
-// Outputs 1 at 0, 1, 3 and at 3, 6, 7, from their minterms (3 serving
-// both): the heuristic grows 0 and 6 into a'b' and ab, which take in 1 and
-// 7, and keeps a'bc for both outputs, as the minimum does; each output's
-// own minimum (a'b' + a'c, ab + bc) has four products.
+// Outputs 1 at 0, 1, 3 and at 3, 6, 7, whose own minima (a'b' + a'c and
+// ab + bc) have four products, and the minimum three: a'b', ab, and a'bc
+// serving both. The heuristic finds it from the minterms (0 and 6 grow
+// into a'b' and ab, which take in 1 and 7), and from the own minima with
+// a'bc beside them (a'c and bc go before the product that serves more).
 TEST(SharedHeuristic, KeepsTheProductBothOutputsShare) {
-  std::vector<FunctionBits> f = {{3, Words{0b00001011}, Words{0}}, {3, Words{0b11001000}, Words{0}}};
-  std::vector<SharedProduct> start;
+  const std::vector<FunctionBits> f = {{3, Words{0b00001011}, Words{0}}, {3, Words{0b11001000}, Words{0}}};
+  const Cube aNotBNot{0b110, 0b000}, aNotC{0b101, 0b001}, bC{0b011, 0b011}, aB{0b110, 0b110}, aNotBC{0b111, 0b011};
+  std::vector<SharedProduct> minterms;
   for (const std::uint32_t m : {0u, 1u, 3u, 6u, 7u})
-    start.push_back({Cube{0b111, m}, OutputSet{m == 3 ? 0b11u : m < 3 ? 0b01u : 0b10u}});
-  Budget budget{std::int64_t{1} << 20};
-  std::vector<SharedProduct> improved = ImprovedSharedCover(f, start, budget);
-  std::sort(improved.begin(), improved.end(),
-            [](const SharedProduct& x, const SharedProduct& y) { return CubeBefore(x.Product, y.Product); });
-  const Cube aNotBNot{0b110, 0b000}, aB{0b110, 0b110}, aNotBC{0b111, 0b011};
-  ASSERT_EQ(improved.size(), 3u);
-  EXPECT_EQ(improved[0].Product, aNotBNot);
-  EXPECT_EQ(improved[0].Outputs, OutputSet{0b01});
-  EXPECT_EQ(improved[1].Product, aB);
-  EXPECT_EQ(improved[1].Outputs, OutputSet{0b10});
-  EXPECT_EQ(improved[2].Product, aNotBC);
-  EXPECT_EQ(improved[2].Outputs, OutputSet{0b11});
+    minterms.push_back({Cube{0b111, m}, OutputSet{m == 3 ? 0b11u : m < 3 ? 0b01u : 0b10u}});
+  const std::vector<SharedProduct> ownMinima = {
+      {aNotBNot, {0b01}}, {aNotC, {0b01}}, {bC, {0b10}}, {aB, {0b10}}, {aNotBC, {0b11}}};
+  for (const std::vector<SharedProduct>& start : {minterms, ownMinima}) {
+    SCOPED_TRACE(start.size() == minterms.size() && start[0].Product == minterms[0].Product ? "minterms" : "own minima");
+    Budget budget{std::int64_t{1} << 20};
+    std::vector<SharedProduct> improved = ImprovedSharedCover(f, start, budget);
+    std::sort(improved.begin(), improved.end(),
+              [](const SharedProduct& x, const SharedProduct& y) { return CubeBefore(x.Product, y.Product); });
+    ASSERT_EQ(improved.size(), 3u);
+    EXPECT_EQ(improved[0].Product, aNotBNot);
+    EXPECT_EQ(improved[0].Outputs, OutputSet{0b01});
+    EXPECT_EQ(improved[1].Product, aB);
+    EXPECT_EQ(improved[1].Outputs, OutputSet{0b10});
+    EXPECT_EQ(improved[2].Product, aNotBC);
+    EXPECT_EQ(improved[2].Outputs, OutputSet{0b11});
+  }
 }
 
 }  // namespace
