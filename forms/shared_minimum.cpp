@@ -1,11 +1,13 @@
 // The minimal shared sum of products of several outputs.
 //
-// Exact: the multiple-output prime implicants (each a prime of the product
-// of the outputs it is tagged with, whose tag no larger cube keeps), and a
-// minimum cover of the rows (output, on-set minterm) by them, each column
-// one product that any output of its tag may use. Where that cannot finish,
-// each output's own minimal cover, merged, with the products that others
-// make redundant dropped: never worse than the merged covers.
+// Exact: the multiple-output prime implicants (shared_primes.h) and a
+// minimum cover of the rows (output, on-set minterm) by them
+// (shared_covering.h), each column one product that any output of its tag
+// may use. Where that cannot finish within its half of the budget: the
+// heuristic (shared_heuristic.h) from each output's own minimal cover
+// merged, from the search's best cover and from the minterms, the best
+// kept; so never worse than the merged own minima. Either way each output
+// then uses only the products it needs.
 
 #include <algorithm>
 #include <numeric>
