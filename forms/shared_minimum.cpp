@@ -10,6 +10,9 @@
 // then uses only the products it needs.
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <numeric>
 #include <optional>
 
@@ -187,24 +190,46 @@ std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget) {
   return cover;
 }
 
+// An output's own minimal sum of products; the heuristic's cover where
+// the form was too large to be given.
+std::vector<Cube> OwnMinimum(const FunctionBits& f) {
+  MinimalForm form = MinimalFormOf(f, FormKind::SumOfProducts, 1);
+  if (!form.Forms.empty()) return std::move(form.Forms[0]);
+  Budget none{0};
+  return HeuristicCover(f, std::size_t(-1), none).value_or(std::vector<Cube>{});
+}
+
+// Each output's own minimum, the outputs shared out among as many threads
+// as there are cores (a thread that cannot start leaves its share to the
+// others). The page's build has no threads.
+std::vector<std::vector<Cube>> OwnMinima(const Outputs& outputs) {
+  std::vector<std::vector<Cube>> own(outputs.Size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t o; (o = next++) < own.size();) own[o] = OwnMinimum((*outputs.Functions)[o]);
+  };
+  std::vector<std::thread> started;
+#ifndef __EMSCRIPTEN__
+  const std::size_t threads = std::min<std::size_t>(own.size(), std::max(1u, std::thread::hardware_concurrency()));
+  for (std::size_t t = 1; t < threads; ++t) try {
+      started.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+#endif
+  work();
+  for (std::thread& t : started) t.join();
+  return own;
+}
+
 // Each output's own minimal cover, merged: each product serving every
 // output that holds it.
 std::vector<SharedProduct> MergedMinima(const Outputs& outputs) {
   std::vector<SharedProduct> products;
-  for (std::size_t o = 0; o < outputs.Size(); ++o) {
-    const FunctionBits& f = (*outputs.Functions)[o];
-    MinimalForm form = MinimalFormOf(f, FormKind::SumOfProducts, 1);
-    std::vector<Cube> own;
-    if (!form.Forms.empty()) {
-      own = std::move(form.Forms[0]);
-    } else {
-      Budget none{0};
-      own = HeuristicCover(f, std::size_t(-1), none).value_or(std::vector<Cube>{});
-    }
+  for (const std::vector<Cube>& own : OwnMinima(outputs))
     for (const Cube& c : own)
       if (std::none_of(products.begin(), products.end(), [&](const SharedProduct& p) { return p.Product == c; }))
         products.push_back({c, TagOf(c, outputs)});
-  }
   return products;
 }
 
