@@ -65,6 +65,10 @@ class Improver {
     for (int stale = 0; stale < 2 && budget_.Left > 0;) {
       Expand();
       Irredundant();
+      if (CostNow() >= least) {
+        cover_ = best;
+        LastGasp();
+      }
       if (CostNow() < least) {
         best = cover_;
         least = CostNow();
@@ -192,6 +196,29 @@ class Improver {
       }
     }
     Drop(dropped);
+  }
+
+  // Where the loop is stuck: each product reduced as far as the others, all
+  // as they are, allow, and the reduced ones expanded among themselves; the
+  // new products join the cover, and what is then redundant goes.
+  void LastGasp() {
+    const std::vector<SharedProduct> kept = cover_;
+    std::vector<SharedProduct> reduced;
+    for (std::size_t i = 0; i < cover_.size(); ++i) {
+      Supercube own;
+      OutputSet serves(cover_[i].Outputs.size(), 0);
+      for (std::size_t o = 0; o < Size(); ++o)
+        if (Has(cover_[i].Outputs, o) && OwnPart(i, o, &own)) Add(serves, o);
+      if (!own.Empty) reduced.push_back({own.Of(count_), serves});
+    }
+    cover_ = std::move(reduced);
+    Expand();
+    std::vector<SharedProduct> grown = std::move(cover_);
+    cover_ = kept;
+    for (SharedProduct& p : grown)
+      if (std::none_of(kept.begin(), kept.end(), [&](const SharedProduct& k) { return k.Product == p.Product; }))
+        cover_.push_back(std::move(p));
+    Irredundant();
   }
 
   // The other products that the product would cover whole, outputs and all.
