@@ -48,14 +48,8 @@ struct Supercube {
 
 class Improver {
  public:
-  Improver(const std::vector<FunctionBits>& outputs, Budget& budget)
-      : outputs_(outputs), count_(outputs.front().Count), budget_(budget), scratch_(WordCount(count_), 0) {
-    for (const FunctionBits& f : outputs) {
-      Words upper(f.On.size());
-      for (std::size_t w = 0; w < upper.size(); ++w) upper[w] = f.On[w] | f.DontCare[w];
-      upper_.push_back(std::move(upper));
-    }
-  }
+  Improver(const Outputs& outputs, Budget& budget)
+      : outputs_(outputs), count_(outputs.Count), budget_(budget), scratch_(WordCount(count_), 0) {}
 
   std::vector<SharedProduct> Run(std::vector<SharedProduct> start) {
     cover_ = std::move(start);
@@ -88,14 +82,14 @@ class Improver {
     return cost;
   }
 
-  std::size_t Size() const { return outputs_.size(); }
+  std::size_t Size() const { return outputs_.Size(); }
 
   std::size_t WordsOf(const Cube& c) const { return CubeWords(c, count_); }
 
   bool Fits(const Cube& c, const OutputSet& outputs) {
     budget_.Spend(std::int64_t(WordsOf(c)));
     for (std::size_t o = 0; o < Size(); ++o)
-      if (Has(outputs, o) && !CubeWithin(c, count_, upper_[o])) return false;
+      if (Has(outputs, o) && !CubeWithin(c, count_, outputs_.Upper[o])) return false;
     return true;
   }
 
@@ -103,7 +97,7 @@ class Improver {
   // serving o covers; gathers them into `gathered`, and tells whether any.
   bool OwnPart(std::size_t i, std::size_t o, Supercube* gathered) {
     const Cube c = cover_[i].Product;
-    const Words& on = outputs_[o].On;
+    const Words& on = outputs_.On(o);
     std::size_t work = WordsOf(c);
     ForEachWord(c, count_, [&](std::size_t w, std::uint64_t mask) {
       scratch_[w] = on[w] & mask;
@@ -233,7 +227,7 @@ class Improver {
   std::uint64_t OnIn(const Cube& c, const OutputSet& outputs) const {
     std::uint64_t n = 0;
     for (std::size_t o = 0; o < Size(); ++o)
-      if (Has(outputs, o)) n += CountInCube(c, count_, outputs_[o].On);
+      if (Has(outputs, o)) n += CountInCube(c, count_, outputs_.On(o));
     return n;
   }
 
@@ -259,7 +253,7 @@ class Improver {
       if (r.Swallows > best.Swallows || (r.Swallows == best.Swallows && r.Brings > best.Brings)) best = r;
     }
     for (std::size_t o = 0; o < Size(); ++o) {
-      if (Has(p.Outputs, o) || !CubeWithin(p.Product, count_, upper_[o])) continue;
+      if (Has(p.Outputs, o) || !CubeWithin(p.Product, count_, outputs_.Upper[o])) continue;
       OutputSet more = p.Outputs;
       Add(more, o);
       const int swallows = Swallowed(p.Product, more, self, gone);
@@ -284,8 +278,8 @@ class Improver {
       }
     }
     for (std::size_t o = 0; o < Size(); ++o)
-      if (!Has(p.Outputs, o) && CubeWithin(p.Product, count_, upper_[o]) &&
-          CubeMeets(p.Product, count_, outputs_[o].On))
+      if (!Has(p.Outputs, o) && CubeWithin(p.Product, count_, outputs_.Upper[o]) &&
+          CubeMeets(p.Product, count_, outputs_.On(o)))
         Add(p.Outputs, o);
   }
 
@@ -305,19 +299,18 @@ class Improver {
     Drop(gone);
   }
 
-  const std::vector<FunctionBits>& outputs_;
+  const Outputs& outputs_;
   const int count_;
   Budget& budget_;
-  std::vector<Words> upper_;
   Words scratch_;
   std::vector<SharedProduct> cover_;
 };
 
 }  // namespace
 
-std::vector<SharedProduct> ImprovedSharedCover(const std::vector<FunctionBits>& outputs,
-                                               std::vector<SharedProduct> start, Budget& budget) {
-  if (outputs.empty()) return start;
+std::vector<SharedProduct> ImprovedSharedCover(const Outputs& outputs, std::vector<SharedProduct> start,
+                                               Budget& budget) {
+  if (outputs.Size() == 0) return start;
   return Improver(outputs, budget).Run(std::move(start));
 }
 

@@ -18,7 +18,7 @@ namespace forms {
 // product within the on-set and don't-cares of each output it serves, and
 // every on-set minterm served), each product serving only outputs that
 // need it. The budget bounds the rounds.
-std::vector<SharedProduct> ImprovedSharedCover(const std::vector<FunctionBits>& outputs,
-                                               std::vector<SharedProduct> start, Budget& budget);
+std::vector<SharedProduct> ImprovedSharedCover(const Outputs& outputs, std::vector<SharedProduct> start,
+                                               Budget& budget);
 
 }  // namespace forms

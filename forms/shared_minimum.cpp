@@ -30,6 +30,9 @@ namespace {
 // Beyond these the exact method is left: the rows (output, minterm) and
 // the entries of their lists.
 constexpr std::size_t MaxRows = std::size_t{1} << 20, MaxEntries = std::size_t{1} << 24;
+// Threads for the outputs' own minima at most: each holds a few copies of
+// its output's words.
+constexpr std::size_t MaxThreads = 8;
 // The heuristic also starts from the minterms where there are no more.
 constexpr std::size_t MaxMintermStart = 4096;
 
@@ -200,7 +203,7 @@ std::vector<Cube> OwnMinimum(const FunctionBits& f) {
 }
 
 // Each output's own minimum, the outputs shared out among as many threads
-// as there are cores (a thread that cannot start leaves its share to the
+// as there are cores, up to MaxThreads (a thread that cannot start leaves its share to the
 // others). The page's build has no threads.
 std::vector<std::vector<Cube>> OwnMinima(const Outputs& outputs) {
   std::vector<std::vector<Cube>> own(outputs.Size());
@@ -210,7 +213,8 @@ std::vector<std::vector<Cube>> OwnMinima(const Outputs& outputs) {
   };
   std::vector<std::thread> started;
 #ifndef __EMSCRIPTEN__
-  const std::size_t threads = std::min<std::size_t>(own.size(), std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t threads =
+      std::min<std::size_t>({own.size(), std::max(1u, std::thread::hardware_concurrency()), MaxThreads});
   for (std::size_t t = 1; t < threads; ++t) try {
       started.emplace_back(work);
     } catch (const std::system_error&) {
@@ -264,9 +268,9 @@ std::optional<std::vector<SharedProduct>> MintermCover(const Outputs& outputs, s
 SharedCover Heuristic(const Outputs& outputs, const std::optional<SharedCover>& found, Budget& budget) {
   std::vector<SharedProduct> start = MergedMinima(outputs);
   if (found && SharedCost(*found) < ProductsCost(start)) start = ProductsOf(outputs, *found);
-  std::vector<SharedProduct> best = ImprovedSharedCover(*outputs.Functions, std::move(start), budget);
+  std::vector<SharedProduct> best = ImprovedSharedCover(outputs, std::move(start), budget);
   if (std::optional<std::vector<SharedProduct>> minterms = MintermCover(outputs, MaxMintermStart)) {
-    std::vector<SharedProduct> other = ImprovedSharedCover(*outputs.Functions, std::move(*minterms), budget);
+    std::vector<SharedProduct> other = ImprovedSharedCover(outputs, std::move(*minterms), budget);
     if (ProductsCost(other) < ProductsCost(best)) best = std::move(other);
   }
   std::vector<SharedProduct> improved;

@@ -208,7 +208,7 @@ TEST(SharedHeuristic, KeepsTheProductBothOutputsShare) {
   for (const std::vector<SharedProduct>& start : {minterms, ownMinima}) {
     SCOPED_TRACE(start.size() == minterms.size() && start[0].Product == minterms[0].Product ? "minterms" : "own minima");
     Budget budget{std::int64_t{1} << 20};
-    std::vector<SharedProduct> improved = ImprovedSharedCover(f, start, budget);
+    std::vector<SharedProduct> improved = ImprovedSharedCover(OutputsOf(f), start, budget);
     std::sort(improved.begin(), improved.end(),
               [](const SharedProduct& x, const SharedProduct& y) { return CubeBefore(x.Product, y.Product); });
     ASSERT_EQ(improved.size(), 3u);
