@@ -231,6 +231,17 @@ TEST(SharedMinimum, ConstantOutputs) {
   EXPECT_TRUE(cover.Proven);
 }
 
+// Without inputs an output is a constant, or free.
+TEST(SharedMinimum, OutputsOfNoInputs) {
+  const std::vector<FunctionBits> outputs = BitsOf(0, {{1, 0}, {0, 0}, {0, 1}, {1, 0}});
+  Budget budget{SharedBudget};
+  const SharedCover cover = SharedMinimum(outputs, budget);
+  ExpectCorrect(cover, outputs);
+  EXPECT_EQ(cover.Products, (std::vector<Cube>{Cube{0, 0}}));
+  EXPECT_EQ(cover.Uses, (std::vector<std::vector<int>>{{0}, {}, {}, {0}}));
+  EXPECT_TRUE(cover.Proven);
+}
+
 // Random outputs of `count` inputs with don't-cares, about half of the
 // minterms 1 and one in `dontCareIn` free.
 std::vector<FunctionBits> RandomOutputs(int count, int outputs, int dontCareIn, unsigned seed) {
