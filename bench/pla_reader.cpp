@@ -21,10 +21,17 @@ bool InputCube(const std::string& values, int inputs, forms::Cube& cube) {
   for (int i = 0; i < inputs; ++i) {
     const std::uint32_t bit = std::uint32_t{1} << (inputs - 1 - i);
     switch (values[std::size_t(i)]) {
-      case '1': cube.Ones |= bit; [[fallthrough]];
-      case '0': cube.Care |= bit; break;
-      case '-': case '2': break;
-      default: return false;
+      case '1':
+        cube.Ones |= bit;
+        [[fallthrough]];
+      case '0':
+        cube.Care |= bit;
+        break;
+      case '-':
+      case '2':
+        break;
+      default:
+        return false;
     }
   }
   return true;
@@ -56,8 +63,9 @@ std::vector<forms::FunctionBits> ReadPla(const std::string& path, std::string& e
     if (std::string("01-2~34").find(head[0]) == std::string::npos) continue;  // directives, a title
     if (inputs < 0 || inputs > 26 || outputs < 1) error = "no .i and .o before the cubes";
     if (!error.empty()) return {};
-    if (f.empty()) f.assign(std::size_t(outputs), {inputs, forms::Words(forms::WordCount(inputs), 0),
-                                                   forms::Words(forms::WordCount(inputs), 0)});
+    if (f.empty())
+      f.assign(std::size_t(outputs),
+               {inputs, forms::Words(forms::WordCount(inputs), 0), forms::Words(forms::WordCount(inputs), 0)});
     values += Values(line);
     if (values.size() < std::size_t(inputs + outputs)) continue;
     forms::Cube cube;

@@ -91,8 +91,7 @@ bool DropDominatedColumns(Rows& rows, const std::vector<int>& literals) {
     }
   }
   bool changed = false;
-  for (std::vector<int>& row : rows)
-    changed |= std::erase_if(row, [&](int c) { return dropped[std::size_t(c)]; }) > 0;
+  for (std::vector<int>& row : rows) changed |= std::erase_if(row, [&](int c) { return dropped[std::size_t(c)]; }) > 0;
   return changed;
 }
 
@@ -151,8 +150,7 @@ std::vector<int> GreedyColumns(const CoveringMatrix& m) {
   // Scores only fall as rows get covered: a column whose score, brought
   // up to date, still leads is the best.
   std::priority_queue<std::tuple<int, int, int>> queue;  // (rows left, -literals, column)
-  for (std::size_t c = 0; c < rowsOf.size(); ++c)
-    queue.push({int(rowsOf[c].size()), -m.Literals[c], int(c)});
+  for (std::size_t c = 0; c < rowsOf.size(); ++c) queue.push({int(rowsOf[c].size()), -m.Literals[c], int(c)});
   std::size_t left = m.Rows.size();
   while (left > 0 && !queue.empty()) {
     auto [score, literals, c] = queue.top();
@@ -176,7 +174,6 @@ std::vector<int> GreedyColumns(const CoveringMatrix& m) {
   }
   return chosen;
 }
-
 
 std::optional<ChosenColumns> MinimumColumns(Rows rows, const std::vector<int>& literals, Budget& budget) {
   std::vector<bool> chosen(literals.size(), false);

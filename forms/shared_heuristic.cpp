@@ -167,8 +167,7 @@ class Improver {
     Drop(dropped);
     for (std::size_t i : SmallestFirst())
       for (std::size_t o = 0; o < Size(); ++o)
-        if (Has(cover_[i].Outputs, o) && !OwnPart(i, o, nullptr))
-          Remove(cover_[i].Outputs, o);
+        if (Has(cover_[i].Outputs, o) && !OwnPart(i, o, nullptr)) Remove(cover_[i].Outputs, o);
   }
 
   // Each product, largest first, shrinks to the smallest cube holding what

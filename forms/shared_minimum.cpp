@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <numeric>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "forms/heuristic.h"
 #include "forms/minimal.h"
@@ -39,8 +39,8 @@ constexpr std::size_t MaxMintermStart = 4096;
 // Calls each(row) for each on-set minterm of output o that c holds, `row`
 // the minterm's rank among the output's on-set minterms plus `first`.
 template <class Each>
-void ForEachRow(const Cube& c, int count, const Words& on, const std::vector<std::uint32_t>& rank,
-                std::size_t first, Each each) {
+void ForEachRow(const Cube& c, int count, const Words& on, const std::vector<std::uint32_t>& rank, std::size_t first,
+                Each each) {
   ForEachWord(c, count, [&](std::size_t w, std::uint64_t mask) {
     for (std::uint64_t bits = on[w] & mask; bits != 0; bits &= bits - 1) {
       const int b = __builtin_ctzll(bits);
@@ -53,19 +53,21 @@ void ForEachRow(const Cube& c, int count, const Words& on, const std::vector<std
 // For each row (output, on-set minterm), the columns that cover it; nothing
 // when there are too many.
 std::optional<std::vector<std::vector<int>>> RowsOf(const Outputs& outputs, const std::vector<SharedProduct>& columns) {
+  std::size_t total = 0;
+  for (std::size_t o = 0; o < outputs.Size(); ++o)
+    for (const std::uint64_t w : outputs.On(o)) total += std::size_t(__builtin_popcountll(w));
+  if (total > MaxRows) return std::nullopt;
   std::vector<std::size_t> first(outputs.Size());
   std::vector<std::vector<std::uint32_t>> rank(outputs.Size(), std::vector<std::uint32_t>(outputs.Words));
-  std::size_t total = 0;
-  for (std::size_t o = 0; o < outputs.Size(); ++o) {
-    first[o] = total;
+  for (std::size_t o = 0, before = 0; o < outputs.Size(); ++o) {
+    first[o] = before;
     std::uint32_t inOutput = 0;
     for (std::size_t w = 0; w < outputs.Words; ++w) {
       rank[o][w] = inOutput;
       inOutput += std::uint32_t(__builtin_popcountll(outputs.On(o)[w]));
     }
-    total += inOutput;
+    before += inOutput;
   }
-  if (total > MaxRows) return std::nullopt;
   std::vector<std::vector<int>> rows(total);
   std::size_t entries = 0;
   for (std::size_t c = 0; c < columns.size(); ++c)
@@ -203,8 +205,8 @@ std::vector<Cube> OwnMinimum(const FunctionBits& f) {
 }
 
 // Each output's own minimum, the outputs shared out among as many threads
-// as there are cores, up to MaxThreads (a thread that cannot start leaves its share to the
-// others). The page's build has no threads.
+// as there are cores, up to MaxThreads (a thread that cannot start leaves
+// its share to the others). The page's build has no threads.
 std::vector<std::vector<Cube>> OwnMinima(const Outputs& outputs) {
   std::vector<std::vector<Cube>> own(outputs.Size());
   std::atomic<std::size_t> next{0};

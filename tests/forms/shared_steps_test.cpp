@@ -206,7 +206,8 @@ TEST(SharedHeuristic, KeepsTheProductBothOutputsShare) {
   const std::vector<SharedProduct> ownMinima = {
       {aNotBNot, {0b01}}, {aNotC, {0b01}}, {bC, {0b10}}, {aB, {0b10}}, {aNotBC, {0b11}}};
   for (const std::vector<SharedProduct>& start : {minterms, ownMinima}) {
-    SCOPED_TRACE(start.size() == minterms.size() && start[0].Product == minterms[0].Product ? "minterms" : "own minima");
+    SCOPED_TRACE(start.size() == minterms.size() && start[0].Product == minterms[0].Product ? "minterms"
+                                                                                            : "own minima");
     Budget budget{std::int64_t{1} << 20};
     std::vector<SharedProduct> improved = ImprovedSharedCover(OutputsOf(f), start, budget);
     std::sort(improved.begin(), improved.end(),
