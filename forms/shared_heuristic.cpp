@@ -56,7 +56,7 @@ class Improver {
     Irredundant();
     std::vector<SharedProduct> best = cover_;
     Cost least = CostNow();
-    for (int stale = 0; stale < 2 && budget_.Left > 0;) {
+    for (int stale = 0; stale < 3 && budget_.Left > 0; ++round_) {
       Expand();
       Irredundant();
       if (CostNow() >= least) {
@@ -131,10 +131,14 @@ class Improver {
     cover_ = std::move(kept);
   }
 
-  // Indices of the products, smallest (most literals) first.
+  // Indices of the products, smallest (most literals) first; those of as
+  // many literals from a place that each round moves on, so that a round
+  // stuck where the last one was can go another way.
   std::vector<std::size_t> SmallestFirst() const {
     std::vector<std::size_t> order(cover_.size());
     std::iota(order.begin(), order.end(), 0);
+    if (!order.empty())
+      std::rotate(order.begin(), order.begin() + long((std::size_t(round_) * 7919) % order.size()), order.end());
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
       return LiteralCount(cover_[x].Product) > LiteralCount(cover_[y].Product);
     });
@@ -303,6 +307,7 @@ class Improver {
   Budget& budget_;
   Words scratch_;
   std::vector<SharedProduct> cover_;
+  int round_ = 0;
 };
 
 }  // namespace
