@@ -29,7 +29,9 @@ constexpr std::int64_t SharedBudget = std::int64_t{1} << 31;
 // Count inputs, with its own don't-cares): exact and Proven where the
 // multiple-output primes and their cover fit in the budget, else the
 // better of the best cover found and each output's own minimal cover
-// merged. The cover is correct either way.
+// merged, improved. The cover is correct either way; but a cover of more
+// than MaxProducts (minimal.h) products is not given, as no form of so many
+// is: then Products and every output's Uses are empty, and it is not Proven.
 SharedCover SharedMinimum(const std::vector<FunctionBits>& outputs, Budget& budget);
 
 }  // namespace forms

@@ -177,9 +177,15 @@ Cost ProductsCost(const std::vector<SharedProduct>& products) {
   return cost;
 }
 
-// The exact minimum, or nothing when it is too large for the budget; a
-// cover not proven when the search ran out.
-std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget) {
+// The cover given where one would take more than MaxProducts products.
+SharedCover TooLarge(const Outputs& outputs) {
+  return SharedCover{outputs.Count, {}, std::vector<std::vector<int>>(outputs.Size()), false};
+}
+
+// The exact minimum, or nothing when it is too large for the budget or to
+// be given (then `tooLarge` is set); a cover not proven when the search ran
+// out.
+std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget, bool& tooLarge) {
   const std::optional<std::vector<SharedProduct>> primes = SharedPrimes(outputs, budget);
   if (!primes) return std::nullopt;
   const std::optional<std::vector<std::vector<int>>> rows = RowsOf(outputs, *primes);
@@ -188,6 +194,11 @@ std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget) {
   for (const SharedProduct& p : *primes) literals.push_back(LiteralCount(p.Product));
   const std::optional<ChosenColumns> columns = MinimumColumns(*rows, literals, budget);
   if (!columns) return std::nullopt;
+  // More than a cover can be given with, and too many to assemble.
+  if (columns->Columns.size() > MaxProducts) {
+    tooLarge = columns->Proven;
+    return std::nullopt;
+  }
   std::vector<SharedProduct> chosen;
   for (const int c : columns->Columns) chosen.push_back((*primes)[std::size_t(c)]);
   SharedCover cover = Assembled(outputs, std::move(chosen));
@@ -195,20 +206,19 @@ std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget) {
   return cover;
 }
 
-// An output's own minimal sum of products; the heuristic's cover where
-// the form was too large to be given.
-std::vector<Cube> OwnMinimum(const FunctionBits& f) {
+// An output's own minimal sum of products; nothing where it has more
+// than MaxProducts products.
+std::optional<std::vector<Cube>> OwnMinimum(const FunctionBits& f) {
   MinimalForm form = MinimalFormOf(f, FormKind::SumOfProducts, 1);
-  if (!form.Forms.empty()) return std::move(form.Forms[0]);
-  Budget none{0};
-  return HeuristicCover(f, std::size_t(-1), none).value_or(std::vector<Cube>{});
+  if (form.Forms.empty()) return std::nullopt;
+  return std::move(form.Forms[0]);
 }
 
 // Each output's own minimum, the outputs shared out among as many threads
 // as there are cores, up to MaxThreads (a thread that cannot start leaves
 // its share to the others). The page's build has no threads.
-std::vector<std::vector<Cube>> OwnMinima(const Outputs& outputs) {
-  std::vector<std::vector<Cube>> own(outputs.Size());
+std::vector<std::optional<std::vector<Cube>>> OwnMinima(const Outputs& outputs) {
+  std::vector<std::optional<std::vector<Cube>>> own(outputs.Size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t o; (o = next++) < own.size();) own[o] = OwnMinimum((*outputs.Functions)[o]);
@@ -229,13 +239,15 @@ std::vector<std::vector<Cube>> OwnMinima(const Outputs& outputs) {
 }
 
 // Each output's own minimal cover, merged: each product serving every
-// output that holds it.
-std::vector<SharedProduct> MergedMinima(const Outputs& outputs) {
+// output that holds it. Nothing where an output's cover is too large.
+std::optional<std::vector<SharedProduct>> MergedMinima(const Outputs& outputs) {
   std::vector<SharedProduct> products;
-  for (const std::vector<Cube>& own : OwnMinima(outputs))
-    for (const Cube& c : own)
+  for (const std::optional<std::vector<Cube>>& own : OwnMinima(outputs)) {
+    if (!own) return std::nullopt;
+    for (const Cube& c : *own)
       if (std::none_of(products.begin(), products.end(), [&](const SharedProduct& p) { return p.Product == c; }))
         products.push_back({c, TagOf(c, outputs)});
+  }
   return products;
 }
 
@@ -267,14 +279,20 @@ std::optional<std::vector<SharedProduct>> MintermCover(const Outputs& outputs, s
 
 // The heuristic's cover: the best of the improved merged minima, the
 // improved minterms and the search's best cover (when there is one).
-SharedCover Heuristic(const Outputs& outputs, const std::optional<SharedCover>& found, Budget& budget) {
-  std::vector<SharedProduct> start = MergedMinima(outputs);
+// Nothing where that cover would be too large to be given; a start of
+// more than twice MaxProducts products is too many to improve.
+std::optional<SharedCover> Heuristic(const Outputs& outputs, const std::optional<SharedCover>& found, Budget& budget) {
+  std::optional<std::vector<SharedProduct>> merged = MergedMinima(outputs);
+  if (!merged) return std::nullopt;
+  std::vector<SharedProduct> start = std::move(*merged);
   if (found && SharedCost(*found) < ProductsCost(start)) start = ProductsOf(outputs, *found);
+  if (start.size() > 2 * MaxProducts) return std::nullopt;
   std::vector<SharedProduct> best = ImprovedSharedCover(outputs, std::move(start), budget);
   if (std::optional<std::vector<SharedProduct>> minterms = MintermCover(outputs, MaxMintermStart)) {
     std::vector<SharedProduct> other = ImprovedSharedCover(outputs, std::move(*minterms), budget);
     if (ProductsCost(other) < ProductsCost(best)) best = std::move(other);
   }
+  if (best.size() > MaxProducts) return std::nullopt;
   std::vector<SharedProduct> improved;
   for (SharedProduct& p : best) improved.push_back({p.Product, TagOf(p.Product, outputs)});
   return Assembled(outputs, std::move(improved));
@@ -288,13 +306,16 @@ SharedCover SharedMinimum(const std::vector<FunctionBits>& functions, Budget& bu
   // Half the budget for the exact method; what it leaves, for the heuristic.
   Budget exactBudget{budget.Left / 2};
   budget.Left -= exactBudget.Left;
-  std::optional<SharedCover> exact = Exact(outputs, exactBudget);
+  bool tooLarge = false;
+  std::optional<SharedCover> exact = Exact(outputs, exactBudget, tooLarge);
   budget.Left += std::max<std::int64_t>(exactBudget.Left, 0);
+  if (tooLarge) return TooLarge(outputs);
   if (exact && exact->Proven) return std::move(*exact);
-  SharedCover heuristic = Heuristic(outputs, exact, budget);
-  if (exact && SharedCost(*exact) <= SharedCost(heuristic)) return std::move(*exact);
-  heuristic.Proven = false;
-  return heuristic;
+  std::optional<SharedCover> heuristic = Heuristic(outputs, exact, budget);
+  if (exact && (!heuristic || SharedCost(*exact) <= SharedCost(*heuristic))) return std::move(*exact);
+  if (!heuristic) return TooLarge(outputs);
+  heuristic->Proven = false;
+  return std::move(*heuristic);
 }
 
 }  // namespace forms

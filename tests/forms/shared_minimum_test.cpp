@@ -242,6 +242,37 @@ TEST(SharedMinimum, OutputsOfNoInputs) {
   EXPECT_TRUE(cover.Proven);
 }
 
+// The parity of `count` inputs: 2^(count - 1) products, none shared.
+FunctionBits Parity(int count) {
+  FunctionBits f{count, Words(WordCount(count), 0), Words(WordCount(count), 0)};
+  for (std::uint32_t m = 0; m < (1u << count); ++m)
+    if (__builtin_popcount(m) % 2) f.On[m / 64] |= std::uint64_t{1} << (m % 64);
+  return f;
+}
+
+// A cover of MaxProducts products is given; of more, with the budget for
+// the exact method or without it, not.
+TEST(SharedMinimum, ACoverOfMoreThanMaxProductsIsNotGiven) {
+  const std::vector<FunctionBits> most = {Parity(13),
+                                          FunctionBits{13, Words(WordCount(13), 0), Words(WordCount(13), 0)}};
+  Budget budget{SharedBudget};
+  const SharedCover given = SharedMinimum(most, budget);
+  ExpectCorrect(given, most);
+  EXPECT_EQ(given.Products.size(), MaxProducts);
+  EXPECT_TRUE(given.Proven);
+  for (const std::int64_t left : {SharedBudget, std::int64_t{1}}) {
+    SCOPED_TRACE(testing::Message() << "budget " << left);
+    FunctionBits notParity = Parity(14);
+    for (std::uint64_t& w : notParity.On) w = ~w;
+    const std::vector<FunctionBits> more = {Parity(14), notParity};
+    Budget some{left};
+    const SharedCover none = SharedMinimum(more, some);
+    EXPECT_TRUE(none.Products.empty());
+    EXPECT_EQ(none.Uses, (std::vector<std::vector<int>>{{}, {}}));
+    EXPECT_FALSE(none.Proven);
+  }
+}
+
 // Random outputs of `count` inputs with don't-cares, about half of the
 // minterms 1 and one in `dontCareIn` free.
 std::vector<FunctionBits> RandomOutputs(int count, int outputs, int dontCareIn, unsigned seed) {
