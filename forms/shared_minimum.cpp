@@ -16,7 +16,6 @@
 #include <system_error>
 #include <thread>
 
-#include "forms/heuristic.h"
 #include "forms/minimal.h"
 #include "forms/shared_cover.h"
 #include "forms/shared_covering.h"
