@@ -250,27 +250,32 @@ FunctionBits Parity(int count) {
   return f;
 }
 
-// A cover of MaxProducts products is given; of more, with the budget for
-// the exact method or without it, not.
+// A cover of MaxProducts products is given; of one more, not, whether by
+// the exact method or by the heuristic (without the budget for the other),
+// nor where an output's own minimum alone has more.
 TEST(SharedMinimum, ACoverOfMoreThanMaxProductsIsNotGiven) {
-  const std::vector<FunctionBits> most = {Parity(13),
-                                          FunctionBits{13, Words(WordCount(13), 0), Words(WordCount(13), 0)}};
+  auto constant = [](int count, std::uint64_t value) {
+    return FunctionBits{count, Words(WordCount(count), value), Words(WordCount(count), 0)};
+  };
   Budget budget{SharedBudget};
+  const std::vector<FunctionBits> most = {Parity(13), constant(13, 0)};
   const SharedCover given = SharedMinimum(most, budget);
   ExpectCorrect(given, most);
   EXPECT_EQ(given.Products.size(), MaxProducts);
   EXPECT_TRUE(given.Proven);
-  for (const std::int64_t left : {SharedBudget, std::int64_t{1}}) {
-    SCOPED_TRACE(testing::Message() << "budget " << left);
-    FunctionBits notParity = Parity(14);
-    for (std::uint64_t& w : notParity.On) w = ~w;
-    const std::vector<FunctionBits> more = {Parity(14), notParity};
-    Budget some{left};
-    const SharedCover none = SharedMinimum(more, some);
-    EXPECT_TRUE(none.Products.empty());
-    EXPECT_EQ(none.Uses, (std::vector<std::vector<int>>{{}, {}}));
-    EXPECT_FALSE(none.Proven);
-  }
+  FunctionBits notParity = Parity(14);
+  for (std::uint64_t& w : notParity.On) w = ~w;
+  const std::vector<std::vector<FunctionBits>> tooMany = {{Parity(13), constant(13, ~std::uint64_t{0})},
+                                                          {Parity(14), notParity}};
+  for (const std::vector<FunctionBits>& outputs : tooMany)
+    for (const std::int64_t left : {SharedBudget, std::int64_t{1}}) {
+      SCOPED_TRACE(testing::Message() << outputs[0].Count << " inputs, budget " << left);
+      Budget some{left};
+      const SharedCover none = SharedMinimum(outputs, some);
+      EXPECT_TRUE(none.Products.empty());
+      EXPECT_EQ(none.Uses, (std::vector<std::vector<int>>{{}, {}}));
+      EXPECT_FALSE(none.Proven);
+    }
 }
 
 // Random outputs of `count` inputs with don't-cares, about half of the
