@@ -263,10 +263,10 @@ TEST(SharedMinimum, ACoverOfMoreThanMaxProductsIsNotGiven) {
   ExpectCorrect(given, most);
   EXPECT_EQ(given.Products.size(), MaxProducts);
   EXPECT_TRUE(given.Proven);
-  FunctionBits notParity = Parity(14);
-  for (std::uint64_t& w : notParity.On) w = ~w;
+  FunctionBits firstInput = constant(14, 0);  // a: the upper half of the minterms
+  std::fill(firstInput.On.begin() + long(firstInput.On.size() / 2), firstInput.On.end(), ~std::uint64_t{0});
   const std::vector<std::vector<FunctionBits>> tooMany = {{Parity(13), constant(13, ~std::uint64_t{0})},
-                                                          {Parity(14), notParity}};
+                                                          {Parity(14), firstInput}};
   for (const std::vector<FunctionBits>& outputs : tooMany)
     for (const std::int64_t left : {SharedBudget, std::int64_t{1}}) {
       SCOPED_TRACE(testing::Message() << outputs[0].Count << " inputs, budget " << left);
