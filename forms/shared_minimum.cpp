@@ -32,8 +32,10 @@ constexpr std::size_t MaxRows = std::size_t{1} << 20, MaxEntries = std::size_t{1
 // Threads for the outputs' own minima at most: each holds a few copies of
 // its output's words.
 constexpr std::size_t MaxThreads = 8;
-// The heuristic also starts from the minterms where there are no more.
+// The heuristic also starts from the minterms where there are no more;
+// and from its start with as many meets of two products more, at most.
 constexpr std::size_t MaxMintermStart = 4096;
+constexpr std::size_t MaxMeets = 2048;
 
 // Calls each(row) for each on-set minterm of output o that c holds, `row`
 // the minterm's rank among the output's on-set minterms plus `first`.
@@ -276,8 +278,25 @@ std::optional<std::vector<SharedProduct>> MintermCover(const Outputs& outputs, s
   return cover;
 }
 
-// The heuristic's cover: the best of the improved merged minima, the
-// improved minterms and the search's best cover (when there is one).
+// The products, and beside them where two of them serve other outputs and
+// meet, the product of both, for the outputs that hold it: a product that
+// the outputs' own minima do not have but might share. At most MaxMeets.
+std::vector<SharedProduct> WithMeets(const std::vector<SharedProduct>& products, const Outputs& outputs) {
+  std::vector<SharedProduct> with = products;
+  for (std::size_t i = 0; i < products.size() && with.size() < products.size() + MaxMeets; ++i)
+    for (std::size_t j = i + 1; j < products.size() && with.size() < products.size() + MaxMeets; ++j) {
+      const Cube& p = products[i].Product;
+      const Cube& q = products[j].Product;
+      if (((p.Ones ^ q.Ones) & p.Care & q.Care) != 0 || products[i].Outputs == products[j].Outputs) continue;
+      const Cube both{p.Care | q.Care, p.Ones | q.Ones};
+      with.push_back({both, TagOf(both, outputs)});
+    }
+  return with;
+}
+
+// The heuristic's cover: the best of the improved merged minima (alone and
+// with their meets), the improved minterms and the search's best cover
+// (when there is one).
 // Nothing where that cover would be too large to be given; a start of
 // more than twice MaxProducts products is too many to improve.
 std::optional<SharedCover> Heuristic(const Outputs& outputs, const std::optional<SharedCover>& found, Budget& budget) {
@@ -286,7 +305,11 @@ std::optional<SharedCover> Heuristic(const Outputs& outputs, const std::optional
   std::vector<SharedProduct> start = std::move(*merged);
   if (found && SharedCost(*found) < ProductsCost(start)) start = ProductsOf(outputs, *found);
   if (start.size() > 2 * MaxProducts) return std::nullopt;
+  std::vector<SharedProduct> withMeets = WithMeets(start, outputs);
   std::vector<SharedProduct> best = ImprovedSharedCover(outputs, std::move(start), budget);
+  if (std::vector<SharedProduct> other = ImprovedSharedCover(outputs, std::move(withMeets), budget);
+      ProductsCost(other) < ProductsCost(best))
+    best = std::move(other);
   if (std::optional<std::vector<SharedProduct>> minterms = MintermCover(outputs, MaxMintermStart)) {
     std::vector<SharedProduct> other = ImprovedSharedCover(outputs, std::move(*minterms), budget);
     if (ProductsCost(other) < ProductsCost(best)) best = std::move(other);

@@ -177,6 +177,26 @@ TEST(SharedMinimum, SharingAProductBeatsEachOutputsOwnMinimum) {
   for (const FunctionBits& f : outputs) EXPECT_EQ(MinimalFormOf(f, FormKind::SumOfProducts, 1).FormCost, (Cost{2, 4}));
 }
 
+// The same outputs over 13 inputs, the last ten free: too many minterms for
+// the heuristic to start from, and no budget for the exact method. The
+// heuristic still finds a'bc, where the own minima's a'c and bc meet.
+TEST(SharedMinimum, OutOfBudgetSharingIsStillFound) {
+  std::vector<FunctionBits> outputs(2, FunctionBits{13, Words(WordCount(13), 0), Words(WordCount(13), 0)});
+  for (std::uint32_t m = 0; m < (1u << 13); ++m) {
+    const std::uint32_t abc = m >> 10;
+    const auto set = [&](FunctionBits& f) { f.On[m / 64] |= std::uint64_t{1} << (m % 64); };
+    if (abc == 0 || abc == 1 || abc == 3) set(outputs[0]);
+    if (abc == 3 || abc == 6 || abc == 7) set(outputs[1]);
+  }
+  Budget none{1};
+  const SharedCover cover = SharedMinimum(outputs, none);
+  ExpectCorrect(cover, outputs);
+  const Cube aNotBNot{0b1100000000000, 0}, aB{0b1100000000000, 0b1100000000000},
+      aNotBC{0b1110000000000, 0b0110000000000};
+  EXPECT_EQ(cover.Products, (std::vector<Cube>{aNotBNot, aB, aNotBC}));
+  EXPECT_FALSE(cover.Proven);
+}
+
 // Textbook cases, with the product counts that Espresso's exact mode
 // (espresso -Dexact) finds for them too; for the decoder it has 19
 // literals, one more.
