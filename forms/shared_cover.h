@@ -4,6 +4,7 @@
 // Cost is that of the products, each counted once: fewest products, then
 // fewest literals.
 
+#include <cstdint>
 #include <vector>
 
 #include "forms/cover.h"
@@ -21,8 +22,16 @@ struct SharedCover {
 // Each output's own cover, products that two outputs share kept once.
 SharedCover Merged(int count, const std::vector<std::vector<Cube>>& covers);
 
+// The work one call of SharedMinimum is given by one-shot use.
+constexpr std::int64_t SharedBudget = std::int64_t{1} << 31;
+
 // The minimal shared sum of products of the outputs (each over the same
-// Count inputs, with its own don't-cares).
+// Count inputs, with its own don't-cares): exact and Proven where the
+// multiple-output primes and their cover fit in the budget, else the
+// better of the best cover found and each output's own minimal cover
+// merged, improved. The cover is correct either way; but a cover of more
+// than MaxProducts (minimal.h) products is not given, as no form of so many
+// is: then Products and every output's Uses are empty, and it is not Proven.
 SharedCover SharedMinimum(const std::vector<FunctionBits>& outputs, Budget& budget);
 
 }  // namespace forms
