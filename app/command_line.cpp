@@ -23,7 +23,7 @@ namespace {
 constexpr int UsageError = 2;
 
 // Long options without a short form.
-enum LongOnly : int { AllRows = 256, Format, Rows, Steps, Kmap, Minimal, AllMinimal, DontCare, Function, Pla };
+enum LongOnly : int { AllRows = 256, Format, Rows, Steps, Kmap, Minimal, AllMinimal, DontCare, Function, Pla, Shared };
 
 constexpr option Options[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -40,6 +40,7 @@ constexpr option Options[] = {
     {"dont-care", required_argument, nullptr, DontCare},
     {"function", required_argument, nullptr, Function},
     {"pla", required_argument, nullptr, Pla},
+    {"shared", no_argument, nullptr, Shared},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -81,6 +82,9 @@ std::string Usage(const ProgramInfo& program) {
       "                               sums in place of the table or the answer\n"
       "      --all-minimal            --minimal with every form that ties (up to 100);\n"
       "                               with --kmap, a map of each\n"
+      "      --shared                 --minimal, the sums of products of several\n"
+      "                               outputs (a PLA's, a circuit's) sharing the\n"
+      "                               fewest products between them\n"
       "      --dont-care=EXPRESSION   where EXPRESSION is true the value does not\n"
       "                               matter: \"-\" in tables, free for the forms;\n"
       "                               given again, where any of them is true\n"
@@ -156,6 +160,7 @@ std::string Upper(std::string_view name) {
 std::string FormatRefusal(const OneShotRequest& request) {
   const DocumentRequest& d = request.document;
   const DocumentFormat& format = FormatOf(d.Format);
+  if (d.Map && d.Shared) return "--kmap and --shared each take the table's place: give one";
   if (d.Map && d.Minimal && !d.AllMinimal) return "--kmap and --minimal each take the table's place: give one";
   if (d.Map && !CanDraw(d.Format, DrawsMaps))
     return "--kmap draws no " + Upper(format.Name) + " (" + FormatNamesThatDraw(DrawsMaps) + ")";
@@ -199,6 +204,7 @@ std::string TakeOption(int c, OneShotRequest& request, char** argv) {
       break;
     case Minimal: d.Minimal = true; break;
     case AllMinimal: d.Minimal = d.AllMinimal = true; break;
+    case Shared: d.Minimal = d.Shared = true; break;
     case DontCare: request.dontCares.push_back(optarg); break;
     case Function: request.sources.push_back({optarg, false, SourceNotation::Function}); break;
     case Pla: request.sources.push_back({optarg, true, SourceNotation::Pla}); break;
@@ -230,8 +236,8 @@ CommandLine ParseCommandLine(const ProgramInfo& program, int argc, char** argv) 
   }
   if (oneShotOption)
     return Refused(
-        "--format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e, -f, "
-        "--function or --pla");
+        "--format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal, --shared and --dont-care need "
+        "-e, -f, --function or --pla");
   return line;
 }
 

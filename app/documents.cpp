@@ -13,6 +13,7 @@
 #include "forms/line_forms.h"
 #include "forms/map_formats.h"
 #include "forms/output_forms.h"
+#include "forms/shared_cover.h"
 #include "table/column_table.h"
 #include "table/layout.h"
 #include "table/line_outcome.h"
@@ -107,17 +108,20 @@ struct CircuitOutput {
   std::string Letters;
   std::vector<std::string> Inputs;  // the name of each of its letters
   forms::TruthFunction Function;    // for a table
-  std::vector<forms::Cube> Sum;     // for a cover: its minimal sum of products, over Letters
+  std::vector<forms::Cube> Sum;     // for a merged cover: its minimal sum of products, over Letters
+  forms::FunctionBits Bits;         // for a shared cover: its values, over Letters
 };
 
 struct CircuitWriter {
   void (*Table)(const std::vector<forms::TruthFunction>&, const forms::Ports&, DocumentSink&);
   std::string (*Cover)(const forms::SharedCover&, const forms::Ports&);
+  std::string_view Comment;  // what starts a comment line
 };
 
 // ORDER FORMAT: the formats that are circuits have a writer.
-constexpr CircuitWriter CircuitWriters[] = {{}, {}, {}, {}, {}, {}, {forms::WritePlaTable, forms::PlaOfCover},
-                                            {forms::WriteVerilogTable, forms::VerilogOfCover}};
+constexpr CircuitWriter CircuitWriters[] = {
+    {}, {}, {}, {}, {}, {}, {forms::WritePlaTable, forms::PlaOfCover, "# "},
+    {forms::WriteVerilogTable, forms::VerilogOfCover, "// "}};
 static_assert(std::size(CircuitWriters) == std::size(Formats));
 
 // The cube over `letters` of a cube over `own`, a subset of them.
@@ -132,60 +136,102 @@ forms::Cube Over(const forms::Cube& c, const std::string& own, const std::string
   return wide;
 }
 
+// The bits of a function over `own` laid over `letters`, a superset of them:
+// each minterm a cube over the letters it lacks.
+forms::FunctionBits WidenedBits(const forms::FunctionBits& f, const std::string& own, const std::string& letters) {
+  const int count = int(letters.size());
+  forms::FunctionBits wide{count, forms::Words(forms::WordCount(count), 0), forms::Words(forms::WordCount(count), 0)};
+  const forms::Cube all{(std::uint32_t{1} << own.size()) - 1, 0};
+  const auto spread = [&](const forms::Words& from, forms::Words& to) {
+    forms::ForEachMinterm(from, [&](std::uint32_t m) { forms::SetCube(Over({all.Care, m}, own, letters), count, to); });
+  };
+  spread(f.On, wide.On);
+  spread(f.DontCare, wide.DontCare);
+  return wide;
+}
+
 // Every expression and function of a run, one output each: the table of
-// them all, or with `covers` each one's minimal sum of products merged
-// into one cover, over the letters of them all; each input named by the
-// first output that names it. A cover keeps each output's sum, not its
-// values.
+// them all, or with `covers` a cover of their sums of products over the
+// letters of them all: each output's own minimal sum merged, or with
+// `shared` the shared minimum of them all. Each input is named by the
+// first output that names it. A merged cover keeps each output's sum, a
+// shared one its values.
 class Circuit {
  public:
-  explicit Circuit(bool covers) : covers_(covers) {}
+  Circuit(bool covers, bool shared) : covers_(covers), shared_(shared) {}
 
   bool Covers() const { return covers_; }
 
   Outcome Add(std::string name, forms::TruthFunction f, std::vector<std::string> inputs, const Reporter& reporter) {
     if (covers_) return AddCover(std::move(name), f.Letters, std::move(inputs), forms::BitsOf(f), reporter);
     const std::string letters = f.Letters;
-    outputs_.push_back({std::move(name), letters, std::move(inputs), std::move(f), {}});
+    outputs_.push_back({std::move(name), letters, std::move(inputs), std::move(f), {}, {}});
     return Answered;
   }
 
   // REQUIRES: Covers().
   Outcome AddCover(std::string name, std::string letters, std::vector<std::string> inputs,
-                   const forms::FunctionBits& bits, const Reporter& reporter) {
-    forms::MinimalForm sum = forms::MinimalFormOf(bits, forms::FormKind::SumOfProducts, 1);
-    if (sum.Forms.empty()) {
-      reporter.Complain("the minimal sum of products of " + (name.empty() ? "an expression" : name) +
-                        " is too large to write");
-      return Failed;
+                   forms::FunctionBits bits, const Reporter& reporter) {
+    if (shared_) {
+      outputs_.push_back({std::move(name), std::move(letters), std::move(inputs), {}, {}, std::move(bits)});
+      return Answered;
     }
-    outputs_.push_back({std::move(name), std::move(letters), std::move(inputs), {}, std::move(sum.Forms[0])});
+    forms::MinimalForm sum = forms::MinimalFormOf(bits, forms::FormKind::SumOfProducts, 1);
+    if (sum.Forms.empty()) return TooLarge(name.empty() ? "an expression" : name, reporter);
+    outputs_.push_back({std::move(name), std::move(letters), std::move(inputs), {}, std::move(sum.Forms[0]), {}});
     return Answered;
   }
 
-  void Write(TableFormat format, DocumentSink& sink) {
-    if (outputs_.empty()) return;
+  Outcome Write(TableFormat format, DocumentSink& sink, const Reporter& reporter) {
+    if (outputs_.empty()) return Answered;
     std::string letters;
     for (const CircuitOutput& o : outputs_) letters += o.Letters;
     std::sort(letters.begin(), letters.end());
     letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
     const forms::Ports ports = PortsOf(letters);
     const CircuitWriter& writer = CircuitWriters[std::size_t(format)];
+    if (shared_) return WriteShared(writer, letters, ports, sink, reporter);
     if (covers_) {
       std::vector<std::vector<forms::Cube>> sums;
       for (const CircuitOutput& o : outputs_) {
         sums.emplace_back();
         for (const forms::Cube& c : o.Sum) sums.back().push_back(Over(c, o.Letters, letters));
       }
-      return sink.Write(writer.Cover(forms::Merged(int(letters.size()), sums), ports));
+      sink.Write(writer.Cover(forms::Merged(int(letters.size()), sums), ports));
+      return Answered;
     }
     std::vector<forms::TruthFunction> wide;
     for (CircuitOutput& o : outputs_)
       wide.push_back(o.Letters == letters ? std::move(o.Function) : forms::Widened(o.Function, letters));
     writer.Table(wide, ports, sink);
+    return Answered;
   }
 
  private:
+  static Outcome TooLarge(const std::string& what, const Reporter& reporter) {
+    reporter.Complain("the minimal sum of products of " + what + " is too large to write");
+    return Failed;
+  }
+
+  // The shared minimum of every output, said to be unproven in a comment
+  // where it is.
+  Outcome WriteShared(const CircuitWriter& writer, const std::string& letters, const forms::Ports& ports,
+                      DocumentSink& sink, const Reporter& reporter) {
+    std::vector<forms::FunctionBits> outputs;
+    bool anyOn = false;
+    for (CircuitOutput& o : outputs_) {
+      outputs.push_back(o.Letters == letters ? std::move(o.Bits) : WidenedBits(o.Bits, o.Letters, letters));
+      o.Bits = {};
+      anyOn = anyOn || std::any_of(outputs.back().On.begin(), outputs.back().On.end(), [](auto w) { return w != 0; });
+    }
+    forms::Budget budget{forms::SharedBudget};
+    const forms::SharedCover cover = forms::SharedMinimum(outputs, budget);
+    if (cover.Products.empty() && anyOn) return TooLarge("the outputs together", reporter);
+    if (!cover.Proven) sink.Write(std::string(writer.Comment) + "the shared cover is not proven minimal\n");
+    sink.Write(writer.Cover(cover, ports));
+    return Answered;
+  }
+
   forms::Ports PortsOf(const std::string& letters) const {
     forms::Ports ports;
     for (const char c : letters) ports.Inputs.push_back(InputName(c));
@@ -204,7 +250,7 @@ class Circuit {
     return std::string(1, c);
   }
 
-  bool covers_;
+  bool covers_, shared_;
   std::vector<CircuitOutput> outputs_;
 };
 
@@ -257,10 +303,7 @@ class LineWork : public LineDocument {
     return std::max(OutcomeOf(outcome.Kind), circuit_.Add("", std::move(f), std::move(inputs), reporter_));
   }
 
-  Outcome WriteCircuit() {
-    circuit_.Write(request_.Format, sink_);
-    return Answered;
-  }
+  Outcome WriteCircuit() { return circuit_.Write(request_.Format, sink_, reporter_); }
 
   // The function's values with the run's don't-cares beside its own;
   // nothing, after the complaint, where a don't-care expression has a
@@ -341,7 +384,7 @@ class LineWork : public LineDocument {
   const forms::DontCares& dontCares_;
   DocumentSink& sink_;
   const Reporter& reporter_;
-  Circuit circuit_{request_.Minimal};
+  Circuit circuit_{request_.Minimal, request_.Shared};
 };
 
 // ---------------------------------------------------------------------------
@@ -498,18 +541,26 @@ class Forms final : public LineWork {
       written.push_back(forms::FormsOf(*t, request_.AllMinimal ? forms::MaxListedForms : 1));
     }
     if (group.empty()) return Answered;
-    const forms::SharedCover cover = forms::MergedSums(group[0].Count(), written);
+    std::optional<forms::SharedCover> shared;
+    if (request_.Shared) {
+      shared = SharedCoverOf(group);
+      if (!shared) return Failed;
+    }
+    const forms::SharedCover cover = shared ? *shared : forms::MergedSums(group[0].Count(), written);
     Outcome worst = Answered;
     for (std::size_t k = 0; k < group.size(); ++k) {
       const forms::NamedFunction& f = group[k];
+      const forms::TruthFunction t = *Prepared(f);
       if (Text()) {
-        sink_.Write(FunctionLines(f) + forms::OutputFormLines(cover, k, *Prepared(f), written[k], request_.AllMinimal));
+        sink_.Write(FunctionLines(f) + forms::OutputFormLines(cover, k, t, written[k], request_.AllMinimal));
       } else {
         const std::string shown = f.NamesInputs() ? f.Shown + " with " + forms::InputLegend(f) : f.Shown;
-        sink_.Write(table_.Rows({shown, f.Letters, written[k], ""}, request_.AllMinimal));
+        const forms::LineForms forms = shared ? forms::WithSharedSum(cover, k, t, written[k]) : written[k];
+        sink_.Write(table_.Rows({shown, f.Letters, forms, ""}, request_.AllMinimal));
       }
       if (!Checked(written[k])) worst = Failed;
     }
+    if (shared && Text()) sink_.Write(SharedCoverLine(cover));
     return worst;
   }
 
@@ -522,6 +573,30 @@ class Forms final : public LineWork {
  private:
   // A group's outputs go through Functions.
   Outcome Function(const forms::NamedFunction&, const forms::TruthFunction&) override { return Answered; }
+
+  // The shared minimum of the group's outputs; nothing, after the
+  // complaint, where it is too large to give.
+  std::optional<forms::SharedCover> SharedCoverOf(const std::vector<forms::NamedFunction>& group) {
+    std::vector<forms::FunctionBits> outputs;
+    bool anyOn = false;
+    for (const forms::NamedFunction& f : group) {
+      outputs.push_back(forms::BitsOf(*Prepared(f)));
+      anyOn = anyOn || std::any_of(outputs.back().On.begin(), outputs.back().On.end(), [](auto w) { return w != 0; });
+    }
+    forms::Budget budget{forms::SharedBudget};
+    forms::SharedCover cover = forms::SharedMinimum(outputs, budget);
+    if (!cover.Products.empty() || !anyOn) return cover;
+    reporter_.Complain("the shared sum of products of the outputs is too large to write");
+    return std::nullopt;
+  }
+
+  // What the outputs share, after their forms: "shared cover: P products,
+  // L literals", marked where it is not proven minimal.
+  static std::string SharedCoverLine(const forms::SharedCover& cover) {
+    const forms::Cost cost = forms::CostOf(cover.Products);
+    return "shared cover: " + std::to_string(cost.Products) + " products, " + std::to_string(cost.Literals) +
+           " literals" + (cover.Proven ? "" : " (not proven minimal)") + "\n";
+  }
 
   static bool Checked(const forms::LineForms& written) {
     return written.Sum.State != forms::FormState::CheckFailed && written.Product.State != forms::FormState::CheckFailed;

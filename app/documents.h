@@ -27,6 +27,9 @@ struct DocumentRequest {
   std::optional<forms::FormKind> Map;
   bool Minimal = false;     // the minimal forms in place of the table or the answer
   bool AllMinimal = false;  // and every tied form (with Map: a map of each)
+  // Several outputs' sums of products taken from one cover whose products
+  // they share: a PLA's outputs, a circuit's. Implies Minimal.
+  bool Shared = false;
 };
 
 // An expression as given, lower-cased, with where it came from for

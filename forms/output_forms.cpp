@@ -35,6 +35,21 @@ std::string OutputFormLines(const SharedCover& cover, std::size_t output, const 
   return sum + lines.substr(lines.find("product of sums: "));
 }
 
+LineForms WithSharedSum(const SharedCover& cover, std::size_t output, const TruthFunction& f, LineForms own) {
+  WrittenForm& sum = own.Sum;
+  const std::vector<Cube> products = ProductsOf(cover, output);
+  sum.Form.Forms = {products};
+  sum.Form.Ties = 1;
+  sum.Form.TiesCounted = true;
+  sum.Form.Proven = cover.Proven;
+  sum.Form.FormCost = CostOf(products);
+  const std::string text = FormText(products, FormKind::SumOfProducts, f.Letters);
+  const bool equal = CheckForm(text, FormKind::SumOfProducts, f) == CheckResult::Equal;
+  sum.State = equal ? FormState::Written : FormState::CheckFailed;
+  sum.Texts = equal ? std::vector<std::string>{text} : std::vector<std::string>{};
+  return own;
+}
+
 SharedCover MergedSums(int count, const std::vector<LineForms>& forms) {
   std::vector<std::vector<Cube>> covers;
   for (const LineForms& f : forms)

@@ -17,6 +17,11 @@ namespace forms {
 std::string OutputFormLines(const SharedCover& cover, std::size_t output, const TruthFunction& f,
                             const LineForms& own, bool all);
 
+// The output's forms with its sum of products the cover's: one form, no
+// ties, proven as the cover is, checked against f as every form is. `own`
+// gives the product of sums.
+LineForms WithSharedSum(const SharedCover& cover, std::size_t output, const TruthFunction& f, LineForms own);
+
 // The cover of each output's own first minimal sum, shared where two
 // outputs have a product in common. REQUIRES: each sum written.
 SharedCover MergedSums(int count, const std::vector<LineForms>& forms);

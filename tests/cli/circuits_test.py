@@ -50,18 +50,30 @@ def write(scratch, name, text):
     return path
 
 
+def products(cover):
+    """The .p of a cover, after any comment that says it is not proven."""
+    with open(cover) as f:
+        lines = [line for line in f.read().split("\n") if not line.startswith("#")]
+    return int(lines[5].split()[1]) if len(lines) > 5 and lines[5].startswith(".p ") else None
+
+
 def check_pla(scratch, source, pla_args, name):
     table = write(scratch, "table.pla", talix(["--format=pla"] + pla_args))
-    cover = write(scratch, "cover.pla", talix(["--format=pla", "--minimal"] + pla_args))
-    if source:
-        espresso_verify(scratch, source, table, name + " (table)")
-        espresso_verify(scratch, source, cover, name + " (cover)")
-    espresso_verify(scratch, table, cover, name + " (cover of the table)")
-    with open(cover) as f:
-        head = f.read().split("\n")[:6]
-    if not (head[0].startswith(".i ") and head[1].startswith(".o ") and head[2].startswith(".ilb ")
-            and head[3].startswith(".ob ") and head[4] == ".type f" and head[5].startswith(".p ")):
-        failures.append(f"{name}: the cover's head {head}")
+    covers = {kind: write(scratch, kind + ".pla", talix(["--format=pla", "--" + kind] + pla_args))
+              for kind in ("minimal", "shared")}
+    for kind, cover in covers.items():
+        if source:
+            espresso_verify(scratch, source, table, name + " (table)")
+            espresso_verify(scratch, source, cover, f"{name} ({kind} cover)")
+        espresso_verify(scratch, table, cover, f"{name} ({kind} cover of the table)")
+        with open(cover) as f:
+            head = [line for line in f.read().split("\n") if not line.startswith("#")][:6]
+        if not (head[0].startswith(".i ") and head[1].startswith(".o ") and head[2].startswith(".ilb ")
+                and head[3].startswith(".ob ") and head[4] == ".type f" and head[5].startswith(".p ")):
+            failures.append(f"{name}: the {kind} cover's head {head}")
+    # Sharing never costs a product: each output's own minimum merged is a shared cover too.
+    if products(covers["shared"]) > products(covers["minimal"]):
+        failures.append(f"{name}: the shared cover has more products than the merged one")
 
 
 def table_rows(args):
@@ -97,10 +109,11 @@ def check_verilog(scratch, args, name):
     cover = talix(["--format=pla"] + args).split("\n")
     inputs = int(cover[0].split()[1])
     outputs = int(cover[1].split()[1])
-    for minimal in (False, True):
-        module = talix(["--format=verilog"] + (["--minimal"] if minimal else []) + args)
+    for cover in ("", "--minimal", "--shared"):
+        minimal = cover != ""
+        module = talix(["--format=verilog"] + ([cover] if minimal else []) + args)
         simulated, errors = simulate(scratch, module, inputs, outputs)
-        kind = name + (" (cover)" if minimal else " (table)")
+        kind = f"{name} ({cover or 'table'})"
         if simulated is None:
             failures.append(f"{kind}: iverilog: {errors}\n{module}")
             continue

@@ -63,6 +63,9 @@ std::string Usage(const Program& p) {
          "                               sums in place of the table or the answer\n"
          "      --all-minimal            --minimal with every form that ties (up to 100);\n"
          "                               with --kmap, a map of each\n"
+         "      --shared                 --minimal, the sums of products of several\n"
+         "                               outputs (a PLA's, a circuit's) sharing the\n"
+         "                               fewest products between them\n"
          "      --dont-care=EXPRESSION   where EXPRESSION is true the value does not\n"
          "                               matter: \"-\" in tables, free for the forms;\n"
          "                               given again, where any of them is true\n"
@@ -90,7 +93,7 @@ std::string Expand(const std::string& text, const Program& p) {
 }
 
 const std::string NeedsExpressions =
-    "%: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e, -f, --function or --pla\nTry '% --help' for more information.\n";
+    "%: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal, --shared and --dont-care need -e, -f, --function or --pla\nTry '% --help' for more information.\n";
 
 const std::vector<Case> Cases = {
     {{"--help"}, "@usage", "", 0},

@@ -66,7 +66,8 @@ TEST(Kmap, RefusesWhatItCannotDrawWithStatusTwo) {
       {{"--kmap", "--format=svg", "-e", "a", "-e", "b"}, "",
        "talix: --format=svg draws one map: give one -e EXPRESSION or --function FUNCTION\n" + TryHelp},
       {{"--kmap", "--format=svg", "-e", "a+(b"}, "", "S : a+(b\n       ^\nmissing \")\" parentesis \n"},
-      {{"--kmap"}, "", "talix: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal and --dont-care need -e, -f, --function or --pla\n" + TryHelp},
+      {{"--kmap"}, "", "talix: --format, --rows, --all-rows, --steps, --kmap, --minimal, --all-minimal, --shared and --dont-care need -e, -f, --function or --pla\n" + TryHelp},
+      {{"--kmap", "--shared", "-e", "a"}, "", "talix: --kmap and --shared each take the table's place: give one\n" + TryHelp},
       {{"--kmap", "--format=json", "-e", "a"}, "", "talix: --kmap draws no JSON (text, markdown, latex or svg)\n" + TryHelp},
       {{"--kmap", "--format=svg", "-f", "-"}, "", "talix: --format=svg draws one map: give one -e EXPRESSION or --function FUNCTION\n" + TryHelp},
   };
