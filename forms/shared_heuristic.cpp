@@ -124,6 +124,35 @@ class Improver {
     return any;
   }
 
+  // Whether output o has on-set minterms in product i that no other
+  // product serving o covers: OwnPart without the gathering, word by word
+  // so that it stops at the first such minterm, and each word at the first
+  // products that cover its minterms, the largest tried first.
+  bool HasOwnPart(std::size_t i, std::size_t o) {
+    const Cube c = cover_[i].Product;
+    const int low = count_ < 6 ? count_ : 6;
+    meeting_.clear();
+    for (std::size_t j = 0; j < cover_.size(); ++j)
+      if (j != i && Has(cover_[j].Outputs, o) && CubesMeet(c, cover_[j].Product))
+        meeting_.push_back(cover_[j].Product);
+    std::sort(meeting_.begin(), meeting_.end(),
+              [](const Cube& x, const Cube& y) { return LiteralCount(x) < LiteralCount(y); });
+    std::vector<std::uint64_t>& masks = meetingMasks_;
+    masks.clear();
+    for (const Cube& q : meeting_) masks.push_back(InWordMask(q, count_));
+    const Words& on = outputs_.On(o);
+    std::int64_t work = std::int64_t(cover_.size());
+    const bool covered = ForEachWord(c, count_, [&](std::size_t w, std::uint64_t mask) {
+      std::uint64_t left = on[w] & mask;
+      for (std::size_t k = 0; k < meeting_.size() && left != 0; ++k, ++work)
+        if ((std::uint32_t(w) & (meeting_[k].Care >> low)) == (meeting_[k].Ones >> low)) left &= ~masks[k];
+      ++work;
+      return left == 0;
+    });
+    budget_.Spend(work);
+    return !covered;
+  }
+
   void Drop(const std::vector<bool>& dropped) {
     std::vector<SharedProduct> kept;
     for (std::size_t i = 0; i < cover_.size(); ++i)
@@ -162,7 +191,7 @@ class Improver {
     std::vector<bool> dropped(cover_.size(), false);
     for (const std::size_t i : LeastSharedFirst()) {
       bool needed = false;
-      for (std::size_t o = 0; o < Size() && !needed; ++o) needed = Has(cover_[i].Outputs, o) && OwnPart(i, o, nullptr);
+      for (std::size_t o = 0; o < Size() && !needed; ++o) needed = Has(cover_[i].Outputs, o) && HasOwnPart(i, o);
       if (!needed) {
         dropped[i] = true;
         std::fill(cover_[i].Outputs.begin(), cover_[i].Outputs.end(), 0);
@@ -171,7 +200,7 @@ class Improver {
     Drop(dropped);
     for (std::size_t i : SmallestFirst())
       for (std::size_t o = 0; o < Size(); ++o)
-        if (Has(cover_[i].Outputs, o) && !OwnPart(i, o, nullptr)) Remove(cover_[i].Outputs, o);
+        if (Has(cover_[i].Outputs, o) && !HasOwnPart(i, o)) Remove(cover_[i].Outputs, o);
   }
 
   // Each product, largest first, shrinks to the smallest cube holding what
@@ -286,12 +315,14 @@ class Improver {
         Add(p.Outputs, o);
   }
 
-  // Expands each product, largest first; those an expanded one covers go.
+  // Expands each product, largest first, while the budget lasts; those an
+  // expanded one covers go.
   void Expand() {
     std::vector<std::size_t> order = SmallestFirst();
     std::reverse(order.begin(), order.end());
     std::vector<bool> gone(cover_.size(), false);
     for (const std::size_t i : order) {
+      if (budget_.Left <= 0) break;
       if (gone[i]) continue;
       ExpandOne(i, gone);
       for (std::size_t j = 0; j < cover_.size(); ++j)
@@ -306,6 +337,8 @@ class Improver {
   const int count_;
   Budget& budget_;
   Words scratch_;
+  std::vector<Cube> meeting_;
+  std::vector<std::uint64_t> meetingMasks_;
   std::vector<SharedProduct> cover_;
   int round_ = 0;
 };

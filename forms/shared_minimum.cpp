@@ -36,6 +36,13 @@ constexpr std::size_t MaxThreads = 8;
 // and from its start with as many meets of two products more, at most.
 constexpr std::size_t MaxMintermStart = 4096;
 constexpr std::size_t MaxMeets = 2048;
+// The covering search's work for each entry of the matrix, at most: one
+// that needs more seldom finishes at all, and the heuristic then does as
+// well in a small part of the time.
+constexpr std::int64_t SearchWorkPerEntry = std::int64_t{1} << 16;
+// Each of the heuristic's later starts may take this many times the work
+// of its first: where one takes far more it seldom does better.
+constexpr std::int64_t LaterStartWork = 3;
 
 // Calls each(row) for each on-set minterm of output o that c holds, `row`
 // the minterm's rank among the output's on-set minterms plus `first`.
@@ -193,7 +200,12 @@ std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget, bool& t
   if (!rows) return std::nullopt;
   std::vector<int> literals;
   for (const SharedProduct& p : *primes) literals.push_back(LiteralCount(p.Product));
-  const std::optional<ChosenColumns> columns = MinimumColumns(*rows, literals, budget);
+  std::size_t entries = 0;
+  for (const std::vector<int>& row : *rows) entries += row.size();
+  Budget search{std::min(budget.Left, SearchWorkPerEntry * std::int64_t(entries))};
+  budget.Left -= search.Left;
+  const std::optional<ChosenColumns> columns = MinimumColumns(*rows, literals, search);
+  budget.Left += std::max<std::int64_t>(search.Left, 0);
   if (!columns) return std::nullopt;
   // More than a cover can be given with, and too many to assemble.
   if (columns->Columns.size() > MaxProducts) {
@@ -294,9 +306,20 @@ std::vector<SharedProduct> WithMeets(const std::vector<SharedProduct>& products,
   return with;
 }
 
+// The better of `best` and `start` improved within `most` of the budget.
+void ImproveWithin(const Outputs& outputs, std::vector<SharedProduct> start, std::int64_t most, Budget& budget,
+                   std::vector<SharedProduct>& best) {
+  Budget bounded{std::min(budget.Left, most)};
+  budget.Left -= bounded.Left;
+  std::vector<SharedProduct> other = ImprovedSharedCover(outputs, std::move(start), bounded);
+  budget.Left += std::max<std::int64_t>(bounded.Left, 0);
+  if (ProductsCost(other) < ProductsCost(best)) best = std::move(other);
+}
+
 // The heuristic's cover: the best of the improved merged minima (alone and
 // with their meets), the improved minterms and the search's best cover
-// (when there is one).
+// (when there is one), the later starts each within a few times the work
+// of the first.
 // Nothing where that cover would be too large to be given; a start of
 // more than twice MaxProducts products is too many to improve.
 std::optional<SharedCover> Heuristic(const Outputs& outputs, const std::optional<SharedCover>& found, Budget& budget) {
@@ -306,14 +329,12 @@ std::optional<SharedCover> Heuristic(const Outputs& outputs, const std::optional
   if (found && SharedCost(*found) < ProductsCost(start)) start = ProductsOf(outputs, *found);
   if (start.size() > 2 * MaxProducts) return std::nullopt;
   std::vector<SharedProduct> withMeets = WithMeets(start, outputs);
+  const std::int64_t before = budget.Left;
   std::vector<SharedProduct> best = ImprovedSharedCover(outputs, std::move(start), budget);
-  if (std::vector<SharedProduct> other = ImprovedSharedCover(outputs, std::move(withMeets), budget);
-      ProductsCost(other) < ProductsCost(best))
-    best = std::move(other);
-  if (std::optional<std::vector<SharedProduct>> minterms = MintermCover(outputs, MaxMintermStart)) {
-    std::vector<SharedProduct> other = ImprovedSharedCover(outputs, std::move(*minterms), budget);
-    if (ProductsCost(other) < ProductsCost(best)) best = std::move(other);
-  }
+  const std::int64_t later = LaterStartWork * std::max<std::int64_t>(before - budget.Left, 1);
+  ImproveWithin(outputs, std::move(withMeets), later, budget, best);
+  if (std::optional<std::vector<SharedProduct>> minterms = MintermCover(outputs, MaxMintermStart))
+    ImproveWithin(outputs, std::move(*minterms), later, budget, best);
   if (best.size() > MaxProducts) return std::nullopt;
   std::vector<SharedProduct> improved;
   for (SharedProduct& p : best) improved.push_back({p.Product, TagOf(p.Product, outputs)});
