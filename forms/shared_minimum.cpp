@@ -36,10 +36,12 @@ constexpr std::size_t MaxThreads = 8;
 // and from its start with as many meets of two products more, at most.
 constexpr std::size_t MaxMintermStart = 4096;
 constexpr std::size_t MaxMeets = 2048;
-// The covering search's work for each entry of the matrix, at most: one
-// that needs more seldom finishes at all, and the heuristic then does as
-// well in a small part of the time.
+// The covering search's work for each entry of the matrix, and in all, at
+// most (a quarter of the exact method's share): one that needs more seldom
+// finishes at all, and the heuristic then does as well in a small part of
+// the time.
 constexpr std::int64_t SearchWorkPerEntry = std::int64_t{1} << 16;
+constexpr std::int64_t MostSearchWork = SharedBudget / 8;
 // Each of the heuristic's later starts may take this many times the work
 // of its first: where one takes far more it seldom does better.
 constexpr std::int64_t LaterStartWork = 3;
@@ -202,7 +204,7 @@ std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget, bool& t
   for (const SharedProduct& p : *primes) literals.push_back(LiteralCount(p.Product));
   std::size_t entries = 0;
   for (const std::vector<int>& row : *rows) entries += row.size();
-  Budget search{std::min(budget.Left, SearchWorkPerEntry * std::int64_t(entries))};
+  Budget search{std::min({budget.Left, SearchWorkPerEntry * std::int64_t(entries), MostSearchWork})};
   budget.Left -= search.Left;
   const std::optional<ChosenColumns> columns = MinimumColumns(*rows, literals, search);
   budget.Left += std::max<std::int64_t>(search.Left, 0);
