@@ -11,15 +11,24 @@ namespace {
 constexpr std::size_t MaxPathWords = std::size_t{1} << 24;
 constexpr std::size_t MaxTableWords = std::size_t{1} << 23;
 
-bool WordsWithin(const Words& x, const Words& y) {
-  for (std::size_t w = 0; w < x.size(); ++w)
-    if (x[w] & ~y[w]) return false;
+// A product of outputs as its words that are not 0: as the set of outputs
+// grows, most of them are.
+struct SparseWords {
+  std::vector<std::uint32_t> Index;
+  std::vector<std::uint64_t> Bits;
+
+  std::size_t Size() const { return Index.size(); }
+};
+
+bool WordsWithin(const SparseWords& x, const Words& y) {
+  for (std::size_t k = 0; k < x.Size(); ++k)
+    if (x.Bits[k] & ~y[x.Index[k]]) return false;
   return true;
 }
 
-bool WordsMeet(const Words& x, const Words& y) {
-  for (std::size_t w = 0; w < x.size(); ++w)
-    if (x[w] & y[w]) return true;
+bool WordsMeet(const SparseWords& x, const Words& y) {
+  for (std::size_t k = 0; k < x.Size(); ++k)
+    if (x.Bits[k] & y[x.Index[k]]) return true;
   return false;
 }
 
@@ -29,13 +38,18 @@ bool WordsMeet(const Words& x, const Words& y) {
 // The closed sets are enumerated once each, in the manner of closed item
 // set mining: a set grows by a later output and its closure, and is
 // dropped when the closure brings in an earlier one (it is met elsewhere).
+// The work of a step is that of the words of g_T not 0.
 class SharedPrimeFinder {
  public:
   SharedPrimeFinder(const Outputs& outputs, Budget& budget) : outputs_(outputs), budget_(budget) {}
 
   std::optional<std::vector<SharedProduct>> Find() {
     if (outputs_.Words * (outputs_.Size() + 1) > MaxPathWords) return std::nullopt;
-    Words all(outputs_.Words, LiveMask(outputs_.Count));
+    SparseWords all;
+    for (std::size_t w = 0; w < outputs_.Words; ++w) {
+      all.Index.push_back(std::uint32_t(w));
+      all.Bits.push_back(LiveMask(outputs_.Count));
+    }
     OutputSet closed = outputs_.NoOutputs();
     Close(all, closed, outputs_.Size());
     Visit(all, closed, -1);
@@ -51,10 +65,10 @@ class SharedPrimeFinder {
 
   // Adds to `closed` the outputs that hold g; false when one of them comes
   // before `limit`.
-  bool Close(const Words& g, OutputSet& closed, std::size_t limit) {
+  bool Close(const SparseWords& g, OutputSet& closed, std::size_t limit) {
     for (std::size_t o = 0; o < outputs_.Size(); ++o) {
       if (Has(closed, o)) continue;
-      Spend(outputs_.Words);
+      Spend(g.Size());
       if (!WordsWithin(g, outputs_.Upper[o])) continue;
       if (o < limit) return false;
       Add(closed, o);
@@ -64,22 +78,26 @@ class SharedPrimeFinder {
 
   // Some output of `closed`, or from `from` on, has an on-set minterm in g:
   // only then can a prime of this set or of a larger one be of use.
-  bool Useful(const Words& g, const OutputSet& closed, std::size_t from) {
+  bool Useful(const SparseWords& g, const OutputSet& closed, std::size_t from) {
     for (std::size_t o = 0; o < outputs_.Size(); ++o) {
       if (!Has(closed, o) && o < from) continue;
-      Spend(outputs_.Words);
+      Spend(g.Size());
       if (WordsMeet(g, outputs_.On(o))) return true;
     }
     return false;
   }
 
-  void Visit(const Words& g, const OutputSet& closed, int added) {
-    if (failed_ || !Spend(outputs_.Words)) return;
+  void Visit(const SparseWords& g, const OutputSet& closed, int added) {
+    if (failed_ || !Spend(g.Size())) return;
     if (closed != outputs_.NoOutputs()) AddPrimes(g, closed);
     for (std::size_t e = std::size_t(added + 1); e < outputs_.Size() && !failed_; ++e) {
       if (Has(closed, e)) continue;
-      Words next(g.size());
-      for (std::size_t w = 0; w < g.size(); ++w) next[w] = g[w] & outputs_.Upper[e][w];
+      SparseWords next;
+      for (std::size_t k = 0; k < g.Size(); ++k)
+        if (const std::uint64_t bits = g.Bits[k] & outputs_.Upper[e][g.Index[k]]) {
+          next.Index.push_back(g.Index[k]);
+          next.Bits.push_back(bits);
+        }
       OutputSet grown = closed;
       Add(grown, e);
       if (!Useful(next, grown, e + 1) || !Close(next, grown, e)) continue;
@@ -89,12 +107,15 @@ class SharedPrimeFinder {
 
   // The primes of g that hold an on-set minterm of an output of `closed`
   // and that no other output's on-set and don't-cares hold.
-  void AddPrimes(const Words& g, const OutputSet& closed) {
-    FunctionBits product{outputs_.Count, Words(g.size(), 0), Words(g.size(), 0)};
-    for (std::size_t o = 0; o < outputs_.Size(); ++o)
-      if (Has(closed, o))
-        for (std::size_t w = 0; w < g.size(); ++w) product.On[w] |= g[w] & outputs_.On(o)[w];
-    for (std::size_t w = 0; w < g.size(); ++w) product.DontCare[w] = g[w] & ~product.On[w];
+  void AddPrimes(const SparseWords& g, const OutputSet& closed) {
+    FunctionBits product{outputs_.Count, Words(outputs_.Words, 0), Words(outputs_.Words, 0)};
+    Spend(outputs_.Words);
+    for (std::size_t k = 0; k < g.Size(); ++k) {
+      const std::size_t w = g.Index[k];
+      for (std::size_t o = 0; o < outputs_.Size(); ++o)
+        if (Has(closed, o)) product.On[w] |= g.Bits[k] & outputs_.On(o)[w];
+      product.DontCare[w] = g.Bits[k] & ~product.On[w];
+    }
     std::optional<std::vector<Cube>> primes = PrimeImplicants(product, budget_);
     if (!primes) {
       failed_ = true;
