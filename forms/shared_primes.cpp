@@ -105,6 +105,14 @@ class SharedPrimeFinder {
     }
   }
 
+  // Whether the prime of g_closed has the tag `closed`: as it lies within
+  // g_closed, whether no other output's on-set and don't-cares hold it.
+  bool TagIs(const Cube& p, const OutputSet& closed) const {
+    for (std::size_t o = 0; o < outputs_.Size(); ++o)
+      if (!Has(closed, o) && CubeWithin(p, outputs_.Count, outputs_.Upper[o])) return false;
+    return true;
+  }
+
   // The primes of g that hold an on-set minterm of an output of `closed`
   // and that no other output's on-set and don't-cares hold.
   void AddPrimes(const SparseWords& g, const OutputSet& closed) {
@@ -123,8 +131,7 @@ class SharedPrimeFinder {
     }
     for (const Cube& p : *primes) {
       Spend(outputs_.Size() * CubeWords(p, outputs_.Count));
-      OutputSet tag = TagOf(p, outputs_);
-      if (tag == closed) primes_.push_back({p, std::move(tag)});
+      if (TagIs(p, closed)) primes_.push_back({p, closed});
     }
     if (primes_.size() > MaxSharedPrimes) failed_ = true;
   }
