@@ -30,9 +30,25 @@ ShutdownHook shutdownHook = nullptr;
 bool shuttingDown = false;
 Clock::time_point lastPaint;
 
+// The screen's lines numbered from the start of the run: the top line's
+// number is the lines scrolled off, and a clear starts a screen of new
+// lines, so that the page can tell a new line from one it has seen.
+long clearedLines = 0;
+
 // The page's side, in console/web/page/talix_page.js.
-EM_JS(void, PaintPage, (const char* cells, int length, int cursorRow, int cursorColumn), {
-  Module.talixPage.paint(HEAPU8.subarray(cells, cells + length), cursorRow, cursorColumn);
+EM_JS(void, PaintPage, (const char* cells, int length, int cursorRow, int cursorColumn, double topLine), {
+  Module.talixPage.paint(HEAPU8.subarray(cells, cells + length), cursorRow, cursorColumn, topLine);
+});
+// The history of the runs before this one in the page, oldest first.
+EM_JS(int, HistoryLineFromPage, (int index, char* line, int room), {
+  const codes = Module.talixPage.historyLine(index);
+  if (codes === null) return -1;
+  const length = Math.min(codes.length, room);
+  HEAPU8.set(codes.subarray(0, length), line);
+  return length;
+});
+EM_JS(void, RememberInPage, (const char* line, int length), {
+  Module.talixPage.remember(HEAPU8.slice(line, line + length));
 });
 EM_ASYNC_JS(int, NextKeyFromPage, (), { return await Module.talixPage.nextKey(); });
 EM_ASYNC_JS(void, YieldToPage, (), { await new Promise(resume => setTimeout(resume, 0)); });
@@ -48,7 +64,7 @@ void Paint() {
   cells.reserve(ScreenModel::Columns * ScreenModel::ScreenLines);
   for (int i = screen.FirstScreenLine(); i < screen.LineCount(); ++i) cells += screen.Line(i);
   PaintPage(cells.data(), static_cast<int>(cells.size()), screen.CursorLine() - screen.FirstScreenLine(),
-            screen.CursorColumn());
+            screen.CursorColumn(), double(screen.Scrolled() + clearedLines));
   lastPaint = Clock::now();
 }
 
@@ -65,7 +81,19 @@ void RunShutdownHookOnce() {
   std::exit(255);
 }
 
-void WriteToScreen(std::string_view codes) { Write(codes); }
+// The editor's echo never gives the page a turn: the editor reads its keys
+// through a pointer, where only the key read itself may suspend.
+void WriteToScreen(std::string_view codes) {
+  for (int bells = screen.Write(codes); bells > 0; --bells) RingBell();
+}
+
+// The lines typed in the page's earlier runs, so that starting again keeps
+// the history.
+void LoadHistory() {
+  char line[kLineCapacity];
+  for (int i = 0, length; (length = HistoryLineFromPage(i, line, kLineCapacity)) >= 0; ++i)
+    history.Add(std::string(line, std::size_t(length)));
+}
 
 void MoveCursorLeft(int columns) { screen.CursorLeft(columns); }
 
@@ -73,7 +101,10 @@ const EditorScreen pageScreen{WriteToScreen, MoveCursorLeft};
 
 }  // namespace
 
-void Start() { lastPaint = Clock::now(); }
+void Start() {
+  LoadHistory();
+  lastPaint = Clock::now();
+}
 
 void Write(std::string_view text) {
   for (int bells = screen.Write(text); bells > 0; --bells) RingBell();
@@ -90,9 +121,19 @@ int ReadKey() {
 }
 
 // The page has no view to scroll, so the cursor keys edit and recall lines.
-std::string ReadLine() { return EditLine(ReadKey, pageScreen, &history); }
+std::string ReadLine() {
+  std::string line = EditLine(ReadKey, pageScreen, &history);
+  RememberInPage(line.data(), static_cast<int>(line.size()));
+  return line;
+}
 
-void Clear() { screen.Clear(); }
+// The page sees the screen before it is cleared, so that the live region
+// says its last line too.
+void Clear() {
+  Paint();
+  screen.Clear();
+  clearedLines += ScreenModel::ScreenLines;
+}
 
 void End() {
   Paint();
