@@ -356,7 +356,11 @@ const workbench = (() => {
     if (group.length > 1) {
       const more = element("details"), list = element("ul");
       more.append(element("summary", `every minimal ${first.kind} (${group.length})`));
-      for (const f of group) list.append(element("li", "")).lastChild.append(element("code", f.form));
+      for (const f of group) {
+        const item = element("li");
+        item.append(element("code", f.form));
+        list.append(item);
+      }
       more.append(list);
       p.append(more);
     }
