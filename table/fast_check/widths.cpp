@@ -80,9 +80,15 @@ bool HasAvx512() { return true; }
 #endif
 #endif
 
+#if defined(__EMSCRIPTEN__)
+using Narrow = Wide256;  // WebAssembly's one width serves the 64-bit one too
+#else
+using Narrow = std::uint64_t;
+#endif
+
 // ORDER VECTORWIDTH
 constexpr std::array<WidthRunner, 4> Runners{{
-    {BlockBits<std::uint64_t>, Always, FirstFalseIn<std::uint64_t>, ValuesIn<std::uint64_t>},
+    {BlockBits<Narrow>, Always, FirstFalseIn<Narrow>, ValuesIn<Narrow>},
     {BlockBits<Wide256>, HasAvx2, FirstFalseBits256, ValuesBits256},
     {BlockBits<Wide512>, HasAvx512, FirstFalseBits512, ValuesBits512},
     {BlockBits<Wide512>, HasAvx2, FirstFalseBits512On256, ValuesBits512On256},

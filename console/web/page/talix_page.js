@@ -403,7 +403,6 @@ const talixPage = (() => {
   const api = {
     paint, nextKey, bell, remember,
     historyLine: index => index < typedLines.length ? typedLines[index] : null,
-    breakPending: () => broken,
     bellsRung: () => bellsRung,
     report: bytes => { report = String.fromCharCode(...bytes); },
     // For tests and benchmarks: what the page shows and how it went.
