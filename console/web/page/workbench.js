@@ -195,39 +195,60 @@ const workbench = (() => {
   // The header cells: a row number, each letter, each column by its expression.
   function header(table) {
     const head = element("thead"), row = element("tr");
-    const number = element("th", "row");
-    number.scope = "col";
-    row.append(number);
-    for (const letter of table.variables) {
-      const th = element("th", letter, "letter");
+    const cell = (text, className) => {
+      const th = element("th", text, className);
       th.scope = "col";
       row.append(th);
-    }
-    for (const column of table.columns) {
-      const th = element("th", column.text, column.step ? "step" : "result");
-      th.scope = "col";
-      row.append(th);
-    }
+    };
+    cell("row");
+    for (const letter of table.variables) cell(letter, "letter");
+    for (const column of table.columns) cell(column.text, column.step ? "step" : "result");
     head.append(row);
     return head;
   }
 
-  function rowElement(number, cells) {
-    const tr = element("tr");
-    const th = element("th", String(number));
-    th.scope = "row";
-    tr.append(th);
+  // Sets a node's text, and touches the page only where it changes: typing
+  // redraws a window of rows that mostly stays as it was.
+  function setText(node, text) {
+    if (node.textContent !== text) node.textContent = text;
+  }
+
+  // Row `tr` made to show row `number` with `cells`; `classes` is each cell's class.
+  function fillRow(tr, number, cells, classes) {
+    while (tr.cells.length > cells.length + 1) tr.lastChild.remove();
+    if (tr.cells.length === 0) {
+      const th = element("th");
+      th.scope = "row";
+      tr.append(th);
+    }
+    while (tr.cells.length < cells.length + 1) tr.append(element("td"));
+    const picked = number === view.picked;
+    setText(tr.cells[0], picked ? `${number} (first false)` : String(number));
+    if (tr.className !== (picked ? "picked" : "")) tr.className = picked ? "picked" : "";
     for (let i = 0; i < cells.length; ++i) {
-      const td = element("td", cells[i]);
+      const td = tr.cells[i + 1];
+      setText(td, cells[i]);
+      if (td.className !== classes[i]) td.className = classes[i];
       if (cells[i] === "-") td.title = "does not matter";
-      if (i >= view.letters) td.className = view.table.columns[i - view.letters].step ? "step" : "result";
-      tr.append(td);
+      else if (td.title) td.removeAttribute("title");
     }
-    if (number === view.picked) {
-      tr.className = "picked";
-      th.textContent = `${number} (first false)`;
+  }
+
+  let shownHead = null, shownBody = null;
+  function showRows(rows) {
+    const headText = JSON.stringify([view.table.variables, view.table.columns]);
+    if (shownHead !== headText) {
+      shownHead = headText;
+      shownBody = element("tbody");
+      $("table").replaceChildren(header(view.table), shownBody);
     }
-    return tr;
+    const classes = [...view.table.variables.map(() => ""), ...view.table.columns.map(c => c.step ? "step" : "result")];
+    const trs = shownBody.rows;
+    while (trs.length > rows.length) shownBody.lastChild.remove();
+    rows.forEach(([number, cells], i) => {
+      if (i >= trs.length) shownBody.append(element("tr"));
+      fillRow(trs[i], number, cells, classes);
+    });
   }
 
   // The rows to show: every row from `first`, or those of the last column's
@@ -249,16 +270,10 @@ const workbench = (() => {
   }
 
   function showWindow() {
-    const body = element("tbody");
     const rows = shownRows();
-    for (const [number, cells] of rows) body.append(rowElement(number, cells));
-    if (rows.length === 0) {
-      const tr = element("tr"), td = element("td", view.chosen === 0 ? "No false row." : "No such row.");
-      td.colSpan = 1 + view.letters + view.table.columns.length;
-      tr.append(td);
-      body.append(tr);
-    }
-    $("table").replaceChildren(header(view.table), body);
+    showRows(rows);
+    $("no-rows").hidden = rows.length > 0;
+    $("no-rows").textContent = view.chosen === 0 ? "No false row." : "No such row.";
     showPager(rows);
   }
 
@@ -281,7 +296,12 @@ const workbench = (() => {
     if (view.chosen !== null) return;
     view.first = Math.max(0, Math.min(view.rowCount - 1, row) - (Math.min(view.rowCount - 1, row) % WindowRows));
     showWindow();
-    document.querySelector("#table tr.picked")?.scrollIntoView({block: "nearest"});
+    // The box alone scrolls to the row (the page stays where the user types),
+    // after the frame's layout, so that the update does not wait for one of its own.
+    requestAnimationFrame(() => {
+      const box = $("table-box"), picked = box.querySelector("tr.picked");
+      if (picked) box.scrollTop = Math.max(0, picked.offsetTop - box.clientHeight / 2);
+    });
   }
 
   // The rows chosen for the view: --rows false and true, or false alone
@@ -392,7 +412,9 @@ const workbench = (() => {
 
   // ---- The whole update -------------------------------------------------------------------
 
-  const timings = {input: null, shown: null, updates: 0};
+  // For the tests and benchmarks: when the last input came, when its table
+  // and verdicts were shown, and when its forms and maps followed.
+  const timings = {input: null, shown: null, complete: null, updates: 0};
 
   function update() {
     const r = request();
@@ -421,9 +443,11 @@ const workbench = (() => {
     clearTimeout(laterParts);
     laterParts = setTimeout(() => {
       $("forms-part").hidden = $("maps-part").hidden = table === null;
-      if (table === null) return;
-      showForms(r, table.variables.length);
-      showMaps(r, table);
+      if (table !== null) {
+        showForms(r, table.variables.length);
+        showMaps(r, table);
+      }
+      timings.complete = performance.now();
     }, 0);
   }
   let laterParts = null;
