@@ -117,14 +117,17 @@ const Cases = {
                      csvRows(terminal(["--format=csv", "--rows=true", "-e", "a@b", "-e", "b@a"]).out).slice(1));
   },
 
-  // Only the false rows: the rows talix gives for --rows=false.
+  // Only the false rows: the rows talix gives for --rows=false, without
+  // those where the value does not matter.
   async OnlyTheFalseRows(page) {
     const line = "a+b+c'd=e?";
     await typeExpressions(page, line);
+    await page.type("#dont-care", "a'b'e'");
     await page.click("#false-only");
     await settled(page);
     const rows = (await shownTable(page)).slice(1);
-    const csv = csvRows(terminal(["--format=csv", "--rows=false", "-e", line]).out).slice(1);
+    const csv = csvRows(terminal(["--format=csv", "--rows=false", "--dont-care", "a'b'e'", "-e", line]).out).slice(1);
+    assert.ok(rows.length > 0);
     assert.deepEqual(rows.map(r => r.slice(1)), csv);
     assert.deepEqual(rows.map(r => Number(r[0].split(" ")[0])),
                      csv.map(cells => parseInt(cells.slice(0, 5).join(""), 2)));
@@ -145,7 +148,7 @@ const Cases = {
 
   // 26 variables: the verdict and the first false row at once, its window shown.
   async TwentySixVariables(page) {
-    const line = "abcdefghijklm+nopqrstuvwxyz'?";
+    const line = "a+b'+cdefghijklmnopqrstuvwxyz?";  // first false at a=0, b=1, the rest 0
     await typeExpressions(page, line);
     const json = JSON.parse(terminal(["--format=json", "-e", line]).out);
     const example = json.expressions[0].counterexample;
