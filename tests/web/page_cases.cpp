@@ -36,7 +36,8 @@ using expected::Lines;
 // is to stay). ListingSoFar: the open listing offered by the page, a
 // beginning of the file the terminal build writes for the case's keys.
 // Fits: the whole screen within the window, nothing to scroll; Zoom: the
-// window as at 200 %.
+// window as at 200 %. ContextMenu: the context menu opened over the screen
+// must be the key field's, whose Paste types.
 struct Step {
   const char* kind;
   std::string text;  // Latin-1 codes, or UTF-8 where `utf8`
@@ -65,6 +66,7 @@ const Step SaidAsTerminal{"saidAsTerminal", ""};
 const Step Leave{"leave", ""};
 const Step Fits{"fits", ""};
 const Step Zoom{"zoom", ""};
+const Step ContextMenu{"contextMenu", ""};
 
 std::string WithoutTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
@@ -148,7 +150,7 @@ std::vector<Case> Cases() {
       {"PasteTypesItsLines",
        {Keys("e"), Paste("Control+V", "a+b\r\na\n"), Screen(Prompted("a+b\r\n") + expected::TableOfAPlusB + "S : a\r\n" +
                                                           tableOfA + "S : "),
-        Paste("Shift+Insert", "ac"), Screen(Prompted("a+b\r\n") + expected::TableOfAPlusB + "S : a\r\n" + tableOfA + "S : ac")}},
+        ContextMenu, Paste("Shift+Insert", "ac"), Screen(Prompted("a+b\r\n") + expected::TableOfAPlusB + "S : a\r\n" + tableOfA + "S : ac")}},
       {"BrowserKeepsTheKeysTheProgramDoesNotRead",
        {Keys("e"), Kept("F5 Control+R Control+Minus Control+Equal Control+0 Control+T Control+W Control+L Control+Shift+I F12 "
                         "F11 Tab Shift+Tab"),

@@ -150,6 +150,13 @@ async function runStep(page, step, context) {
       return assert.deepEqual(bytes, whole.subarray(0, bytes.length), "the listing so far");
     }
     case "fits": return assertFits(page);
+    case "contextMenu": {
+      const box = await (await page.$("#screen")).boundingBox();
+      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+      await page.mouse.click(x, y, {button: "right"});
+      const under = await page.evaluate((x, y) => [document.elementFromPoint(x, y)?.id, document.activeElement.id], x, y);
+      return assert.deepEqual(under, ["keys", "keys"], "the element under the context menu, and the focus");
+    }
     case "zoom": {
       // 200 %: the window's CSS pixels halve, each drawn with two device pixels.
       const now = page.viewport();

@@ -221,11 +221,12 @@ const talixPage = (() => {
   }
 
   // The context menu over the screen is the key field's, with its Paste: the
-  // field moves under the pointer for it.
-  function onContextMenu(event) {
-    if (!running || selectionInScreen()) return;
-    field.style.left = `${event.pageX - 1}px`;
-    field.style.top = `${event.pageY - 1}px`;
+  // field moves under the pointer as the right button goes down, before the
+  // browser looks for what the menu is over.
+  function onPointerDown(event) {
+    if (!running || event.button !== 2 || selectionInScreen()) return;
+    field.style.left = `${event.pageX - 4}px`;
+    field.style.top = `${event.pageY - 4}px`;
     field.focus();
   }
 
@@ -244,7 +245,7 @@ const talixPage = (() => {
   field.addEventListener("compositionend", () => { composing = false; takeTypedText(); });
   field.addEventListener("input", takeTypedText);
   field.addEventListener("paste", onPaste);
-  document.addEventListener("contextmenu", onContextMenu);
+  document.addEventListener("pointerdown", onPointerDown);
   // A click on the page gives the keys back to the field, but leaves a
   // selection of the screen's text to be copied.
   document.addEventListener("mouseup", () => { if (!selectionInScreen()) field.focus(); });
