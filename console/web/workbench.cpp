@@ -26,7 +26,7 @@ namespace {
 constexpr ProgramInfo Program{"talix", ""};
 // A false-rows search looks at no more assignments than this in one call,
 // so that a page waits a few milliseconds at most before it shows more.
-constexpr std::uint64_t SearchedInOneCall = std::uint64_t{1} << 22;
+constexpr std::uint64_t SearchedInOneCall = std::uint64_t{1} << 20;
 constexpr std::uint64_t ChunkSize = 64 * ChunkWords;
 
 // The last answer, in UTF-8 as talix writes in a UTF-8 locale.

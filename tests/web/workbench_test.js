@@ -133,6 +133,19 @@ const Cases = {
                      csv.map(cells => parseInt(cells.slice(0, 5).join(""), 2)));
   },
 
+  // 26 variables, their two false rows near the very end: the search goes on
+  // in turns of the page, and finds talix's rows.
+  async FalseRowsFarApart(page) {
+    const line = "a'+b'+c'+d'+e'+f'+g'+h'+i'+j'+k'+l'+m'+n'+o'+p'+q'+r'+s'+t'+u'+v'+w'+x'+y+0z";
+    const csv = csvRows(terminal(["--format=csv", "--rows=false", "-e", line]).out).slice(1);
+    assert.equal(csv.length, 2);
+    await typeExpressions(page, line);
+    await page.click("#false-only");
+    await settled(page);
+    await page.waitForFunction(n => document.querySelectorAll("#table tbody tr").length === n, {timeout: 60000}, csv.length);
+    assert.deepEqual((await shownTable(page)).slice(1).map(r => r.slice(1)), csv);
+  },
+
   // A large table in windows of rows: a later window is talix's rows there.
   async LargeTableInWindows(page) {
     const line = "abcdefg@hijklmn";  // 14 letters, 16384 rows

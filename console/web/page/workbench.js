@@ -15,6 +15,7 @@ const workbench = (() => {
   const FormsUpTo = 16;            // letters: the forms beyond would hold up the page
   const MapsUpTo = 6;              // letters of a map
   const ExportRowsUpTo = 1 << 20;  // a larger table's export is talix's work
+  const SearchMs = 12;             // a turn's search for false (or true) rows
   const encoder = new TextEncoder(), decoder = new TextDecoder();
   let core = null;
 
@@ -190,7 +191,11 @@ const workbench = (() => {
 
   // ---- The table --------------------------------------------------------------------------
 
-  const view = {table: null, letters: 0, rowCount: 0, first: 0, picked: -1, chosen: null, found: [], searchedTo: 0};
+  // The table in view: its window's first row, or with `chosen` (0 or 1)
+  // the rows found so far where the last column is so, and how far the
+  // search (numbered by `search`) has looked.
+  const view = {table: null, letters: 0, rowCount: 0, first: 0, picked: -1, chosen: null, found: [], searchedTo: 0,
+                search: 0};
 
   // The header cells: a row number, each letter, each column by its expression.
   function header(table) {
@@ -258,13 +263,18 @@ const workbench = (() => {
       core._talix_rows(view.first, WindowRows);
       return output().split("\n").slice(0, -1).map((cells, i) => [view.first + i, cells]);
     }
-    const wanted = view.first + WindowRows;
-    for (let t = 0; view.found.length < wanted && view.searchedTo < view.rowCount && t < 64; ++t) {
+    const wanted = view.first + WindowRows, until = performance.now() + SearchMs;
+    while (view.found.length < wanted && view.searchedTo < view.rowCount && performance.now() < until) {
       view.searchedTo = core._talix_chosen_rows(view.searchedTo, wanted - view.found.length, view.chosen);
       for (const line of output().split("\n").slice(0, -1)) {
         const blank = line.indexOf(" ");
         view.found.push([Number(line.slice(0, blank)), line.slice(blank + 1)]);
       }
+    }
+    // A search of rows that are few and far between goes on in later turns.
+    if (view.found.length < wanted && view.searchedTo < view.rowCount) {
+      const searching = view.search;
+      setTimeout(() => { if (view.search === searching) showWindow(); }, 0);
     }
     return view.found.slice(view.first, wanted);
   }
@@ -328,6 +338,7 @@ const workbench = (() => {
     view.found = [];
     view.searchedTo = 0;
     view.first = 0;
+    ++view.search;
     if (r.rows === "first-false") {
       view.chosen = 0;
       view.searchedTo = view.rowCount;
