@@ -283,7 +283,7 @@ const workbench = (() => {
     const rows = shownRows();
     showRows(rows);
     $("no-rows").hidden = rows.length > 0;
-    $("no-rows").textContent = view.chosen === 0 ? "No false row." : "No such row.";
+    $("no-rows").textContent = view.chosen === 0 ? "No false row." : "No true row.";
     showPager(rows);
   }
 
