@@ -1,7 +1,9 @@
 #include "table/fast_check/widths.h"
 
 #include <array>
-#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// clang 14 cannot read the header in C++ (it spells bool as _Bool): there
+// the compiler's own test is used.
+#if defined(__x86_64__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #define TALIX_LIBC_CPU_FEATURES 1
 #include <sys/platform/x86.h>
 #endif
