@@ -1,0 +1,176 @@
+#include "forms/cover_search.h"
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+constexpr SearchPolicy OneMinimum{false}, EveryMinimum{true};
+
+Cost Plus(Cost x, Cost y) { return {x.Products + y.Products, x.Literals + y.Literals}; }
+Cost Minus(Cost x, Cost y) { return {x.Products - y.Products, x.Literals - y.Literals}; }
+// Costs compare as pairs, so that x + y < z exactly when x < z - y.
+constexpr Cost OneLiteral{0, 1};
+
+std::int64_t Saturated(__int128 n) { return n > MaxTieCount ? MaxTieCount : std::int64_t(n); }
+
+}  // namespace
+
+std::int64_t TieSum(std::int64_t x, std::int64_t y) { return Saturated(__int128(x) + y); }
+std::int64_t TieProduct(std::int64_t x, std::int64_t y) { return Saturated(__int128(x) * y); }
+
+Cost CostOfColumns(const Matrix& m, const std::vector<int>& columns) {
+  Cost cost{int(columns.size()), 0};
+  for (const int c : columns) cost.Literals += m.Literals[std::size_t(c)];
+  return cost;
+}
+
+int CoverSearch::BranchRow(const Node& node) const {
+  int row = -1, fewest = 1 << 30;
+  ForEachMember(node.Rows.data(), m_.RowWords, [&](int r) {
+    const int n = CountAnd(m_.ColumnsOf(r), node.Columns.data(), m_.ColumnWords);
+    if (n < fewest) {
+      fewest = n;
+      row = r;
+    }
+  });
+  return row;
+}
+
+// The columns of the branching row, cheapest first.
+std::vector<int> CoverSearch::Branches(const Node& node) const {
+  std::vector<int> choices;
+  ForEachMember(m_.ColumnsOf(BranchRow(node)), m_.ColumnWords, [&](int c) {
+    if (Test(node.Columns, c)) choices.push_back(c);
+  });
+  std::stable_sort(choices.begin(), choices.end(), [&](int x, int y) {
+    return m_.Literals[std::size_t(x)] < m_.Literals[std::size_t(y)];
+  });
+  return choices;
+}
+
+std::optional<std::vector<int>> CoverSearch::Minimum(Node node, Cost ceiling) {
+  if (!Spend(std::int64_t(m_.RowWords + m_.ColumnWords)) || !Reduce(m_, node, OneMinimum, budget_) || Exhausted())
+    return std::nullopt;
+  if (First(node.Rows) < 0) return node.Spent < ceiling ? std::optional(node.Chosen) : std::nullopt;
+  if (OneMinimum.Cuts(Plus(node.Spent, LowerBound(m_, node, budget_)), ceiling)) return std::nullopt;
+  const std::vector<Node> parts = Parts(m_, node, budget_);
+  if (parts.size() > 1) return MinimumOfParts(node, parts, ceiling);
+  std::optional<std::vector<int>> best;
+  for (const int c : Branches(node)) {
+    Node child = node;
+    Choose(m_, child, c);
+    if (std::optional<std::vector<int>> found = Minimum(std::move(child), ceiling)) {
+      ceiling = CostOfColumns(m_, *found);
+      best = std::move(found);
+    }
+    if (Exhausted()) return std::nullopt;
+    Reset(node.Columns, c);
+  }
+  return best;
+}
+
+// The parts' minima are independent: the node's cover is the chosen
+// columns and each part's, and each part must come below what the
+// ceiling leaves it after the others' lower bounds.
+std::optional<std::vector<int>> CoverSearch::MinimumOfParts(const Node& node, const std::vector<Node>& parts,
+                                                            Cost ceiling) {
+  std::vector<Cost> bounds;
+  Cost all = node.Spent;
+  for (const Node& part : parts) all = Plus(all, bounds.emplace_back(LowerBound(m_, part, budget_)));
+  std::vector<int> cover = node.Chosen;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const std::optional<std::vector<int>> found = Minimum(parts[p], Plus(Minus(ceiling, all), bounds[p]));
+    if (!found) return std::nullopt;
+    all = Plus(Minus(all, bounds[p]), CostOfColumns(m_, *found));
+    cover.insert(cover.end(), found->begin(), found->end());
+  }
+  return cover;
+}
+
+CoverSearch::Tally CoverSearch::Ties(Node node, Cost target, int cap) {
+  if (!Spend(std::int64_t(m_.RowWords + m_.ColumnWords)) || !Reduce(m_, node, EveryMinimum, budget_) || Exhausted())
+    return {};
+  if (First(node.Rows) < 0) return node.Spent == target ? Tally{1, {node.Chosen}} : Tally{};
+  if (EveryMinimum.Cuts(Plus(node.Spent, LowerBound(m_, node, budget_)), target)) return {};
+  const std::vector<Node> parts = Parts(m_, node, budget_);
+  if (parts.size() > 1) return TiesOfParts(node, parts, target, cap);
+  Tally tally;
+  for (const int c : Branches(node)) {
+    Node child = node;
+    Choose(m_, child, c);
+    Tally below = Ties(std::move(child), target, cap);
+    tally.Count = TieSum(tally.Count, below.Count);
+    for (auto& cover : below.Covers)
+      if (int(tally.Covers.size()) < cap) tally.Covers.push_back(std::move(cover));
+    if (Exhausted()) break;
+    Reset(node.Columns, c);
+  }
+  return tally;
+}
+
+// The node's ties are the products of its parts' ties, where the parts'
+// minima sum to the target; the covers listed are those of an odometer
+// over the parts' listed covers, the last part's wheel turning fastest.
+CoverSearch::Tally CoverSearch::TiesOfParts(const Node& node, const std::vector<Node>& parts, Cost target,
+                                            int cap) {
+  std::vector<Cost> least;
+  Cost all = node.Spent;
+  for (const Node& part : parts) {
+    const std::optional<std::vector<int>> found = Minimum(part, Plus(Minus(target, all), OneLiteral));
+    if (!found) return {};
+    all = Plus(all, least.emplace_back(CostOfColumns(m_, *found)));
+  }
+  if (all != target) return {};
+  std::vector<Tally> tallies;
+  std::int64_t count = 1;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    tallies.push_back(Ties(parts[p], least[p], cap));
+    if (tallies.back().Covers.empty()) return {};
+    count = TieProduct(count, tallies.back().Count);
+  }
+  Tally tally{count, {}};
+  std::vector<std::size_t> wheel(parts.size(), 0);
+  while (int(tally.Covers.size()) < cap) {
+    std::vector<int> cover = node.Chosen;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+      cover.insert(cover.end(), tallies[p].Covers[wheel[p]].begin(), tallies[p].Covers[wheel[p]].end());
+    tally.Covers.push_back(std::move(cover));
+    std::size_t p = parts.size();
+    while (p > 0 && ++wheel[p - 1] == tallies[p - 1].Covers.size()) wheel[--p] = 0;
+    if (p == 0) break;
+  }
+  return tally;
+}
+
+std::vector<int> CoverSearch::Greedy(Node node) const {
+  while (First(node.Rows) >= 0) {
+    int pick = -1, pickRows = 0;
+    ForEachMember(node.Columns.data(), m_.ColumnWords, [&](int c) {
+      const int rows = CountAnd(m_.RowsOf(c), node.Rows.data(), m_.RowWords);
+      if (rows > pickRows ||
+          (rows == pickRows && pick >= 0 && m_.Literals[std::size_t(c)] < m_.Literals[std::size_t(pick)])) {
+        pick = c;
+        pickRows = rows;
+      }
+    });
+    if (pick < 0) break;
+    Choose(m_, node, pick);
+  }
+  return Irredundant(node.Chosen);
+}
+
+// Drops, latest first, each chosen column whose rows the others cover.
+std::vector<int> CoverSearch::Irredundant(std::vector<int> chosen) const {
+  for (std::size_t i = chosen.size(); i-- > 0;) {
+    BitSet covered(m_.RowWords, 0);
+    for (std::size_t j = 0; j < chosen.size(); ++j)
+      if (j != i)
+        for (std::size_t k = 0; k < m_.RowWords; ++k) covered[k] |= m_.RowsOf(chosen[j])[k];
+    if (Within(m_.RowsOf(chosen[i]), covered.data(), m_.RowWords)) chosen.erase(chosen.begin() + long(i));
+  }
+  return chosen;
+}
+
+}  // namespace forms
