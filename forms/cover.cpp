@@ -33,47 +33,20 @@ std::vector<bool> EssentialPrimes(const FunctionBits& f, const std::vector<Cube>
   return essential;
 }
 
-// The best cover of one independent part of the core and what is known of it.
-struct PartCover {
-  std::vector<int> Least;
-  bool Proven = false;
-  CoverSearch::Tally Ties;
-};
-
-PartCover MinimumOfPart(CoverSearch& search, const Matrix& m, const Node& part) {
-  PartCover cover{search.Greedy(part), false, {}};
-  if (search.Exhausted()) return cover;
-  if (std::optional<std::vector<int>> better = search.Minimum(part, CostOfColumns(m, cover.Least)))
-    cover.Least = std::move(*better);
-  cover.Proven = !search.Exhausted();
-  return cover;
-}
-
-// Up to `cap` covers, each the chosen columns with one cover of every part,
-// in the order of an odometer whose last wheel turns fastest.
-std::vector<std::vector<int>> Combined(const std::vector<int>& chosen, const std::vector<PartCover>& parts, int cap) {
-  std::vector<std::vector<int>> covers;
-  std::vector<std::size_t> wheel(parts.size(), 0);
-  const auto listed = [&](std::size_t p) -> const std::vector<std::vector<int>>& { return parts[p].Ties.Covers; };
-  while (int(covers.size()) < std::max(cap, 1)) {
-    std::vector<int> cover = chosen;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-      const std::vector<int>& one = listed(p).empty() ? parts[p].Least : listed(p)[wheel[p]];
-      cover.insert(cover.end(), one.begin(), one.end());
-    }
-    covers.push_back(std::move(cover));
-    std::size_t p = parts.size();
-    while (p > 0 && ++wheel[p - 1] >= listed(p - 1).size()) wheel[--p] = 0;
-    if (p == 0) break;
-  }
-  return covers;
+// The best cover of one independent part of the core, and whether it is a
+// minimum: the greedy cover, bettered by the search where it can be.
+std::vector<int> MinimumOfPart(CoverSearch& search, const Matrix& m, const Node& part) {
+  std::vector<int> least = search.Greedy(part);
+  if (search.Exhausted()) return least;
+  if (std::optional<std::vector<int>> better = search.Minimum(part, CostOfColumns(m, least))) least = std::move(*better);
+  return least;
 }
 
 }  // namespace
 
 std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int cap, Budget& budget) {
-  const std::size_t cells = problem.Rows.size() * SetWords(problem.Literals.size()) * 64;
-  if (cells > MaxMatrixBits || problem.Literals.size() * SetWords(problem.Rows.size()) * 64 > MaxMatrixBits)
+  const std::size_t rowWords = SetWords(problem.Rows.size()), columnWords = SetWords(problem.Literals.size());
+  if (problem.Rows.size() * columnWords * 64 > MaxMatrixBits || problem.Literals.size() * rowWords * 64 > MaxMatrixBits)
     return std::nullopt;
   const Matrix m = BuildMatrix(problem.Rows, problem.Literals);
   CoverSearch search(m, budget);
@@ -83,23 +56,24 @@ std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int c
     choice.Covers = {search.Greedy(WholeMatrix(m))};
     return choice;
   }
-  const std::vector<Node> nodes = Parts(m, root, budget);
-  std::vector<PartCover> parts;
-  choice.Proven = true;
-  for (const Node& part : nodes) {
-    parts.push_back(MinimumOfPart(search, m, part));
-    choice.Proven = choice.Proven && parts.back().Proven;
+  std::vector<int> least = root.Chosen;
+  for (const Node& part : Parts(m, root, budget)) {
+    const std::vector<int> cover = MinimumOfPart(search, m, part);
+    least.insert(least.end(), cover.begin(), cover.end());
   }
-  choice.Ties = 1;
-  choice.TiesCounted = choice.Proven;
-  for (std::size_t p = 0; p < parts.size() && choice.Proven; ++p) {
-    parts[p].Ties = search.Ties(nodes[p], CostOfColumns(m, parts[p].Least), cap);
-    if (search.Exhausted()) choice.TiesCounted = false;
-    choice.Ties = TieProduct(choice.Ties, std::max<std::int64_t>(1, parts[p].Ties.Count));
-  }
-  if (choice.Ties >= MaxTieCount) choice.TiesCounted = false;
-  choice.Covers = Combined(root.Chosen, parts, choice.Proven ? cap : 1);
-  if (!choice.Proven) choice.Ties = 1;
+  choice.Covers = {least};
+  choice.Proven = !search.Exhausted();
+  if (!choice.Proven) return choice;
+  // The ties, in a quarter of what the minimum left of the budget: a
+  // count cut short is a lower bound, and at least the minimum found.
+  Budget counting{budget.Left / 4};
+  CoverSearch counter(m, counting);
+  const std::int64_t before = counting.Left;
+  CoverSearch::Tally ties = counter.Ties(root, CostOfColumns(m, least), std::max(cap, 1));
+  budget.Spend(before - counting.Left);
+  choice.TiesCounted = !counter.Exhausted() && ties.Count < MaxTieCount;
+  choice.Ties = std::max<std::int64_t>(1, ties.Count);
+  if (!ties.Covers.empty()) choice.Covers = std::move(ties.Covers);
   return choice;
 }
 

@@ -30,7 +30,7 @@ std::vector<Node> Parts(const Matrix& m, const Node& node, Budget& budget) {
   BitSet left = node.Rows;
   std::int64_t work = 0;
   for (int start = First(left); start >= 0; start = First(left)) {
-    Node part{BitSet(m.RowWords, 0), BitSet(m.ColumnWords, 0), {}, {}};
+    Node part{BitSet(m.RowWords, 0), BitSet(m.ColumnWords, 0), {}, {}, node.Twins};
     std::vector<int> todo = {start};
     Reset(left, start);
     Insert(part.Rows, start);

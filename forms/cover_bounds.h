@@ -15,7 +15,8 @@ Cost LowerBound(const Matrix& m, const Node& node, Budget& budget);
 
 // The block partition: the parts of the node that share no row and no
 // column. Each has a minimum cover of its own, and the node's covers are
-// their products. Each part comes with nothing chosen and nothing spent.
+// their products. Each part comes with nothing chosen and nothing spent,
+// and with the node's twins.
 std::vector<Node> Parts(const Matrix& m, const Node& node, Budget& budget);
 
 }  // namespace forms

@@ -6,6 +6,8 @@ namespace forms {
 
 namespace {
 
+std::int64_t Saturated(__int128 n) { return n > MaxTieCount ? MaxTieCount : std::int64_t(n); }
+
 // Essential columns: a row with a single column left chooses it. False
 // when a row has none.
 bool ChooseForced(const Matrix& m, Node& node, bool& changed, Budget& budget) {
@@ -80,9 +82,15 @@ void DropDominatedColumns(const Matrix& m, Node& node, SearchPolicy policy, bool
     ForEachMember(candidates.data(), candidates.size(), [&](int d) {
       if (dominated || d == c) return;
       const int cost = m.Literals[std::size_t(c)], other = m.Literals[std::size_t(d)];
-      if (other > cost || (other == cost && !policy.DropsTies())) return;
+      if (other > cost) return;
       work += std::int64_t(m.RowWords);
-      dominated = Within(mine.data(), m.RowsOf(d), m.RowWords);
+      if (!Within(mine.data(), m.RowsOf(d), m.RowWords)) return;
+      if (other < cost || policy.DropsTies()) {
+        dominated = true;
+      } else if (Intersection(m.RowsOf(d), node.Rows) == mine) {
+        node.Twins.push_back({c, d});
+        dominated = true;
+      }
     });
     if (dominated) {
       Reset(node.Columns, c);
@@ -92,10 +100,47 @@ void DropDominatedColumns(const Matrix& m, Node& node, SearchPolicy policy, bool
   budget.Spend(work + 1);
 }
 
+// The columns each column stands for: itself and its twins, theirs too.
+std::vector<std::vector<int>> Stands(const Node& node, const std::vector<int>& chosen) {
+  std::vector<std::vector<int>> stands;
+  for (const int c : chosen) {
+    std::vector<int> all = {c};
+    for (std::size_t i = 0; i < all.size(); ++i)
+      for (const auto& [twin, of] : node.Twins)
+        if (of == all[i]) all.push_back(twin);
+    stands.push_back(std::move(all));
+  }
+  return stands;
+}
+
 }  // namespace
 
+std::int64_t TieSum(std::int64_t x, std::int64_t y) { return Saturated(__int128(x) + y); }
+std::int64_t TieProduct(std::int64_t x, std::int64_t y) { return Saturated(__int128(x) * y); }
+
+std::int64_t TwinCount(const Node& node, const std::vector<int>& chosen) {
+  std::int64_t count = 1;
+  for (const std::vector<int>& all : Stands(node, chosen)) count = TieProduct(count, std::int64_t(all.size()));
+  return count;
+}
+
+std::vector<std::vector<int>> TwinCovers(const Node& node, const std::vector<int>& chosen, int cap) {
+  const std::vector<std::vector<int>> stands = Stands(node, chosen);
+  std::vector<std::vector<int>> covers;
+  std::vector<std::size_t> wheel(stands.size(), 0);
+  while (int(covers.size()) < cap) {
+    std::vector<int> cover;
+    for (std::size_t i = 0; i < stands.size(); ++i) cover.push_back(stands[i][wheel[i]]);
+    covers.push_back(std::move(cover));
+    std::size_t i = stands.size();
+    while (i > 0 && ++wheel[i - 1] == stands[i - 1].size()) wheel[--i] = 0;
+    if (i == 0) break;
+  }
+  return covers;
+}
+
 Node WholeMatrix(const Matrix& m) {
-  Node node{BitSet(m.RowWords, 0), BitSet(m.ColumnWords, 0), {}, {}};
+  Node node{BitSet(m.RowWords, 0), BitSet(m.ColumnWords, 0), {}, {}, {}};
   for (int r = 0; r < m.Rows; ++r) Insert(node.Rows, r);
   for (int c = 0; c < m.Columns; ++c) Insert(node.Columns, c);
   return node;

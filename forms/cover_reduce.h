@@ -18,6 +18,13 @@
 
 namespace forms {
 
+// Counts of ties stop here and are told as "at least".
+constexpr std::int64_t MaxTieCount = std::int64_t{1} << 40;
+
+// x + y and x * y of tie counts, at most MaxTieCount.
+std::int64_t TieSum(std::int64_t x, std::int64_t y);
+std::int64_t TieProduct(std::int64_t x, std::int64_t y);
+
 // What a search over the matrix looks for, and so what it may drop.
 struct SearchPolicy {
   bool EveryMinimum = false;  // all covers of the least cost (to count them), not only one
@@ -35,7 +42,13 @@ struct Node {
   BitSet Rows, Columns;
   std::vector<int> Chosen;
   Cost Spent;
+  std::vector<std::pair<int, int>> Twins;  // (a column dropped, the equal column it stands beside)
 };
+
+// The covers that `chosen` stands for, each of its columns or any of that
+// column's twins: how many, and the first `cap` of them.
+std::int64_t TwinCount(const Node& node, const std::vector<int>& chosen);
+std::vector<std::vector<int>> TwinCovers(const Node& node, const std::vector<int>& chosen, int cap);
 
 // The node of the whole matrix.
 Node WholeMatrix(const Matrix& m);

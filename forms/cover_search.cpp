@@ -13,12 +13,7 @@ Cost Minus(Cost x, Cost y) { return {x.Products - y.Products, x.Literals - y.Lit
 // Costs compare as pairs, so that x + y < z exactly when x < z - y.
 constexpr Cost OneLiteral{0, 1};
 
-std::int64_t Saturated(__int128 n) { return n > MaxTieCount ? MaxTieCount : std::int64_t(n); }
-
 }  // namespace
-
-std::int64_t TieSum(std::int64_t x, std::int64_t y) { return Saturated(__int128(x) + y); }
-std::int64_t TieProduct(std::int64_t x, std::int64_t y) { return Saturated(__int128(x) * y); }
 
 Cost CostOfColumns(const Matrix& m, const std::vector<int>& columns) {
   Cost cost{int(columns.size()), 0};
@@ -71,28 +66,38 @@ std::optional<std::vector<int>> CoverSearch::Minimum(Node node, Cost ceiling) {
   return best;
 }
 
-// The parts' minima are independent: the node's cover is the chosen
-// columns and each part's, and each part must come below what the
-// ceiling leaves it after the others' lower bounds.
-std::optional<std::vector<int>> CoverSearch::MinimumOfParts(const Node& node, const std::vector<Node>& parts,
-                                                            Cost ceiling) {
+// The parts' minima are independent: each part must come below what the
+// ceiling leaves it after the chosen columns and the others' lower bounds
+// (and, once found, their minima).
+std::optional<std::vector<std::vector<int>>> CoverSearch::PartMinima(const Node& node, const std::vector<Node>& parts,
+                                                                     Cost ceiling) {
   std::vector<Cost> bounds;
   Cost all = node.Spent;
   for (const Node& part : parts) all = Plus(all, bounds.emplace_back(LowerBound(m_, part, budget_)));
-  std::vector<int> cover = node.Chosen;
+  std::vector<std::vector<int>> minima;
   for (std::size_t p = 0; p < parts.size(); ++p) {
-    const std::optional<std::vector<int>> found = Minimum(parts[p], Plus(Minus(ceiling, all), bounds[p]));
+    std::optional<std::vector<int>> found = Minimum(parts[p], Plus(Minus(ceiling, all), bounds[p]));
     if (!found) return std::nullopt;
     all = Plus(Minus(all, bounds[p]), CostOfColumns(m_, *found));
-    cover.insert(cover.end(), found->begin(), found->end());
+    minima.push_back(std::move(*found));
   }
+  return minima;
+}
+
+std::optional<std::vector<int>> CoverSearch::MinimumOfParts(const Node& node, const std::vector<Node>& parts,
+                                                            Cost ceiling) {
+  const std::optional<std::vector<std::vector<int>>> minima = PartMinima(node, parts, ceiling);
+  if (!minima) return std::nullopt;
+  std::vector<int> cover = node.Chosen;
+  for (const std::vector<int>& least : *minima) cover.insert(cover.end(), least.begin(), least.end());
   return cover;
 }
 
 CoverSearch::Tally CoverSearch::Ties(Node node, Cost target, int cap) {
   if (!Spend(std::int64_t(m_.RowWords + m_.ColumnWords)) || !Reduce(m_, node, EveryMinimum, budget_) || Exhausted())
     return {};
-  if (First(node.Rows) < 0) return node.Spent == target ? Tally{1, {node.Chosen}} : Tally{};
+  if (First(node.Rows) < 0)
+    return node.Spent == target ? Tally{TwinCount(node, node.Chosen), TwinCovers(node, node.Chosen, cap)} : Tally{};
   if (EveryMinimum.Cuts(Plus(node.Spent, LowerBound(m_, node, budget_)), target)) return {};
   const std::vector<Node> parts = Parts(m_, node, budget_);
   if (parts.size() > 1) return TiesOfParts(node, parts, target, cap);
@@ -110,34 +115,32 @@ CoverSearch::Tally CoverSearch::Ties(Node node, Cost target, int cap) {
   return tally;
 }
 
-// The node's ties are the products of its parts' ties, where the parts'
-// minima sum to the target; the covers listed are those of an odometer
-// over the parts' listed covers, the last part's wheel turning fastest.
+// The node's ties are the products of its parts' ties (and of its chosen
+// columns' twins), where the parts' minima sum to the target; the covers
+// listed are those of an odometer over the parts' listed covers, the last
+// part's wheel turning fastest.
 CoverSearch::Tally CoverSearch::TiesOfParts(const Node& node, const std::vector<Node>& parts, Cost target,
                                             int cap) {
+  const std::optional<std::vector<std::vector<int>>> minima = PartMinima(node, parts, Plus(target, OneLiteral));
+  if (!minima) return {};
   std::vector<Cost> least;
   Cost all = node.Spent;
-  for (const Node& part : parts) {
-    const std::optional<std::vector<int>> found = Minimum(part, Plus(Minus(target, all), OneLiteral));
-    if (!found) return {};
-    all = Plus(all, least.emplace_back(CostOfColumns(m_, *found)));
-  }
+  for (const std::vector<int>& cover : *minima) all = Plus(all, least.emplace_back(CostOfColumns(m_, cover)));
   if (all != target) return {};
-  std::vector<Tally> tallies;
-  std::int64_t count = 1;
+  std::vector<Tally> tallies = {{TwinCount(node, node.Chosen), TwinCovers(node, node.Chosen, cap)}};
   for (std::size_t p = 0; p < parts.size(); ++p) {
     tallies.push_back(Ties(parts[p], least[p], cap));
     if (tallies.back().Covers.empty()) return {};
-    count = TieProduct(count, tallies.back().Count);
   }
-  Tally tally{count, {}};
-  std::vector<std::size_t> wheel(parts.size(), 0);
+  Tally tally{1, {}};
+  for (const Tally& t : tallies) tally.Count = TieProduct(tally.Count, t.Count);
+  std::vector<std::size_t> wheel(tallies.size(), 0);
   while (int(tally.Covers.size()) < cap) {
-    std::vector<int> cover = node.Chosen;
-    for (std::size_t p = 0; p < parts.size(); ++p)
+    std::vector<int> cover;
+    for (std::size_t p = 0; p < tallies.size(); ++p)
       cover.insert(cover.end(), tallies[p].Covers[wheel[p]].begin(), tallies[p].Covers[wheel[p]].end());
     tally.Covers.push_back(std::move(cover));
-    std::size_t p = parts.size();
+    std::size_t p = tallies.size();
     while (p > 0 && ++wheel[p - 1] == tallies[p - 1].Covers.size()) wheel[--p] = 0;
     if (p == 0) break;
   }

@@ -14,12 +14,6 @@
 
 namespace forms {
 
-// Counts of ties stop here and are told as "at least".
-constexpr std::int64_t MaxTieCount = std::int64_t{1} << 40;
-
-// x + y and x * y of tie counts, at most MaxTieCount.
-std::int64_t TieSum(std::int64_t x, std::int64_t y);
-std::int64_t TieProduct(std::int64_t x, std::int64_t y);
 
 class CoverSearch {
  public:
@@ -48,6 +42,8 @@ class CoverSearch {
 
  private:
   bool Spend(std::int64_t work) { return budget_.Spend(work + 1); }
+  std::optional<std::vector<std::vector<int>>> PartMinima(const Node& node, const std::vector<Node>& parts,
+                                                          Cost ceiling);
   std::optional<std::vector<int>> MinimumOfParts(const Node& node, const std::vector<Node>& parts, Cost ceiling);
   Tally TiesOfParts(const Node& node, const std::vector<Node>& parts, Cost target, int cap);
   int BranchRow(const Node& node) const;
