@@ -1,5 +1,7 @@
 #include "forms/cover.h"
 
+#include <algorithm>
+
 #include "forms/cover_search.h"
 #include "forms/cover_table.h"
 
@@ -17,7 +19,7 @@ namespace {
 // set up: 64 MiB each way.
 constexpr std::size_t MaxMatrixBits = std::size_t{1} << 29;
 
-// The primes that hold a minterm of the on-set that no other prime holds.
+// Of each prime, whether it holds a minterm of the on-set that no other prime holds.
 std::vector<bool> EssentialPrimes(const FunctionBits& f, const std::vector<Cube>& primes) {
   Words once(f.On.size(), 0), twice(f.On.size(), 0);
   for (const Cube& p : primes)
@@ -33,10 +35,23 @@ std::vector<bool> EssentialPrimes(const FunctionBits& f, const std::vector<Cube>
   return essential;
 }
 
-// The best cover of one independent part of the core, and whether it is a
-// minimum: the greedy cover, bettered by the search where it can be.
-std::vector<int> MinimumOfPart(CoverSearch& search, const Matrix& m, const Node& part) {
+// The columns meet every row of the node.
+bool Covers(const Matrix& m, const Node& node, const std::vector<int>& columns) {
+  BitSet rows = node.Rows;
+  for (const int c : columns)
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k] &= ~m.RowsOf(c)[k];
+  return First(rows) < 0;
+}
+
+// The best cover of one independent part of the core: the greedy cover or
+// the start's columns within the part where they cover it, whichever is
+// cheaper, bettered by the search where it can be.
+std::vector<int> MinimumOfPart(CoverSearch& search, const Matrix& m, const Node& part, const std::vector<int>& start) {
   std::vector<int> least = search.Greedy(part);
+  std::vector<int> given;
+  for (const int c : start)
+    if (Test(part.Columns, c)) given.push_back(c);
+  if (Covers(m, part, given) && CostOfColumns(m, given) < CostOfColumns(m, least)) least = given;
   if (search.Exhausted()) return least;
   if (std::optional<std::vector<int>> better = search.Minimum(part, CostOfColumns(m, least))) least = std::move(*better);
   return least;
@@ -44,7 +59,8 @@ std::vector<int> MinimumOfPart(CoverSearch& search, const Matrix& m, const Node&
 
 }  // namespace
 
-std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int cap, Budget& budget) {
+std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int cap, Budget& budget,
+                                            const std::vector<int>& start) {
   const std::size_t rowWords = SetWords(problem.Rows.size()), columnWords = SetWords(problem.Literals.size());
   if (problem.Rows.size() * columnWords * 64 > MaxMatrixBits || problem.Literals.size() * rowWords * 64 > MaxMatrixBits)
     return std::nullopt;
@@ -58,7 +74,7 @@ std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int c
   }
   std::vector<int> least = root.Chosen;
   for (const Node& part : Parts(m, root, budget)) {
-    const std::vector<int> cover = MinimumOfPart(search, m, part);
+    const std::vector<int> cover = MinimumOfPart(search, m, part, start);
     least.insert(least.end(), cover.begin(), cover.end());
   }
   choice.Covers = {least};
@@ -77,8 +93,16 @@ std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int c
   return choice;
 }
 
+std::vector<Cube> Essentials(const FunctionBits& f, const std::vector<Cube>& primes) {
+  const std::vector<bool> essential = EssentialPrimes(f, primes);
+  std::vector<Cube> essentials;
+  for (std::size_t i = 0; i < primes.size(); ++i)
+    if (essential[i]) essentials.push_back(primes[i]);
+  return essentials;
+}
+
 std::optional<CoverChoice> MinimumCover(const FunctionBits& f, const std::vector<Cube>& primes, int cap,
-                                        Budget& budget) {
+                                        Budget& budget, const std::vector<Cube>& start) {
   const std::vector<bool> essential = EssentialPrimes(f, primes);
   std::vector<Cube> essentials;
   Words left = f.On;
@@ -97,7 +121,11 @@ std::optional<CoverChoice> MinimumCover(const FunctionBits& f, const std::vector
   std::optional<std::vector<std::vector<int>>> rows = TableRows(f.Count, left, columns, budget);
   if (!rows) return std::nullopt;
   core.Rows = std::move(*rows);
-  std::optional<CoveringChoice> solved = SolveCovering(core, cap, budget);
+  std::vector<int> given;
+  for (const Cube& c : start)
+    if (const auto at = std::find(columns.begin(), columns.end(), c); at != columns.end())
+      given.push_back(int(at - columns.begin()));
+  std::optional<CoveringChoice> solved = SolveCovering(core, cap, budget, given);
   if (!solved) return std::nullopt;
   CoverChoice choice{{}, solved->Ties, solved->TiesCounted, solved->Proven};
   for (const std::vector<int>& chosen : solved->Covers) {

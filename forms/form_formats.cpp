@@ -25,7 +25,7 @@ std::string TieCount(const MinimalForm& form) {
 // What stands after the k-th form (from 0).
 std::string Remark(const MinimalForm& form, std::size_t k) {
   if (!form.Proven) return " (not proven minimal)";
-  if (form.Ties == 1) return "";
+  if (form.Ties == 1 && form.TiesCounted) return "";
   return " (" + std::to_string(k + 1) + " of " + TieCount(form) + " minimal)";
 }
 
