@@ -84,6 +84,49 @@ std::optional<CompiledLine> Compiled(const std::string& part, std::string_view l
   return CompileLine(e);
 }
 
+// The cube of a term as written, over f's letters: a product's literals,
+// or a sum's literals negated (the cube of the complement where the sum is
+// false). Nothing when the term holds anything else.
+std::optional<Cube> CubeOfTerm(std::string_view term, FormKind kind, std::string_view letters) {
+  if (kind == FormKind::ProductOfSums && term.size() > 1 && term.front() == '(' && term.back() == ')')
+    term = term.substr(1, term.size() - 2);
+  const int count = int(letters.size());
+  Cube cube;
+  if (term == (kind == FormKind::SumOfProducts ? "1" : "0")) return cube;
+  for (std::size_t i = 0; i < term.size();) {
+    const std::size_t at = letters.find(term[i]);
+    if (at == std::string_view::npos) return std::nullopt;
+    const bool negated = i + 1 < term.size() && term[i + 1] == '\'';
+    const std::uint32_t bit = std::uint32_t{1} << (count - 1 - int(at));
+    if (cube.Care & bit) return std::nullopt;
+    cube.Care |= bit;
+    if (negated == (kind == FormKind::ProductOfSums)) cube.Ones |= bit;
+    i += negated ? 2 : 1;
+    if (kind == FormKind::ProductOfSums && i < term.size()) {
+      if (term[i] != '+') return std::nullopt;
+      ++i;
+    }
+  }
+  return cube;
+}
+
+// The check of a form too long for the engine: its text read back term by
+// term into cubes, their union compared with the on-set (for a product of
+// sums, with the off-set) word by word.
+CheckResult CheckByTerms(std::string_view text, FormKind kind, const TruthFunction& f) {
+  const FunctionBits bits = kind == FormKind::SumOfProducts ? BitsOf(f) : ComplementOf(BitsOf(f));
+  Words covered(bits.On.size(), 0);
+  const bool constant = text == (kind == FormKind::SumOfProducts ? "0" : "1");
+  for (const std::string& term : constant ? std::vector<std::string>{} : Terms(text, kind)) {
+    const std::optional<Cube> cube = CubeOfTerm(term, kind, f.Letters);
+    if (!cube) return CheckResult::Differs;
+    SetCube(*cube, f.Count, covered);
+  }
+  for (std::size_t w = 0; w < covered.size(); ++w)
+    if ((covered[w] & ~bits.DontCare[w]) != bits.On[w]) return CheckResult::Differs;
+  return CheckResult::Equal;
+}
+
 }  // namespace
 
 CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction& f) {
@@ -94,7 +137,7 @@ CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction&
     std::optional<CompiledLine> line = Compiled(part, f.Letters);
     if (!line) return CheckResult::Differs;
     work += std::int64_t(line->Code.size() + 1) * std::int64_t(chunks) * ChunkWords;
-    if (work > CheckBudget) return CheckResult::TooCostly;
+    if (work > CheckBudget) return CheckByTerms(text, kind, f);
     lines.push_back(std::move(*line));
   }
   const FunctionBits bits = BitsOf(f);

@@ -32,7 +32,6 @@ std::string Remark(const MinimalForm& form, std::size_t k) {
 std::string NotWritten(FormState state) {
   switch (state) {
     case FormState::Written: return "";
-    case FormState::TooLarge: return "(not written: too large)";
     case FormState::CheckFailed: return "(not written: its check failed)";
   }
   return "";

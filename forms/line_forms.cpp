@@ -10,14 +10,12 @@ namespace {
 
 WrittenForm Written(const TruthFunction& f, const FunctionBits& bits, FormKind kind, int listed) {
   WrittenForm written{MinimalFormOf(bits, kind, listed), FormState::Written, {}};
-  if (written.Form.Forms.empty()) written.State = FormState::TooLarge;
   for (const std::vector<Cube>& cubes : written.Form.Forms) {
     if (written.State != FormState::Written) break;
     std::string text = FormText(cubes, kind, f.Letters);
     switch (CheckForm(text, kind, f)) {
       case CheckResult::Equal: written.Texts.push_back(std::move(text)); break;
       case CheckResult::Differs: written.State = FormState::CheckFailed; break;
-      case CheckResult::TooCostly: written.State = FormState::TooLarge; break;
     }
   }
   if (written.State != FormState::Written) written.Texts.clear();
