@@ -43,6 +43,24 @@ class Minimiser {
     return cover;
   }
 
+  // Expand (Brayton et al., 1984, sec. 5.2, in short): each cube, largest
+  // first, grows toward the cubes of the cover it can take in with it
+  // (their supercube stays within the on-set and don't-cares), the nearest
+  // first, and is then raised to a prime; the cubes it holds then leave
+  // the cover.
+  void ExpandAll(std::vector<Cube>& cover, int round) {
+    std::stable_sort(cover.begin(), cover.end(),
+                     [](const Cube& x, const Cube& y) { return LiteralCount(x) < LiteralCount(y); });
+    std::vector<bool> gone(cover.size(), false);
+    for (std::size_t i = 0; i < cover.size(); ++i) {
+      if (gone[i]) continue;
+      cover[i] = Expand(Toward(cover[i], cover, gone, i), round);
+      for (std::size_t j = 0; j < cover.size(); ++j)
+        if (j != i && !gone[j] && Holds(cover[i], cover[j])) gone[j] = true;
+    }
+    Keep(cover, gone);
+  }
+
   // Raises literals while the cube stays within the on-set and don't-cares,
   // each time the one that brings in the most of the on-set; ties go by
   // variable, in an order that each round turns further.
@@ -163,6 +181,44 @@ class Minimiser {
  private:
   std::uint32_t Everything() const { return (std::uint32_t{1} << f_.Count) - 1; }
 
+  static bool Holds(const Cube& big, const Cube& small) {
+    return (big.Care & small.Care) == big.Care && (small.Ones & big.Care) == big.Ones;
+  }
+
+  static Cube Supercube(const Cube& x, const Cube& y) {
+    const std::uint32_t care = x.Care & y.Care & ~(x.Ones ^ y.Ones);
+    return {care, x.Ones & care};
+  }
+
+  // Cube i grown by supercubes with the other cubes left, nearest (the
+  // fewest literals lost) first, while each stays an implicant.
+  Cube Toward(Cube c, const std::vector<Cube>& cover, const std::vector<bool>& gone, std::size_t i) {
+    std::vector<std::pair<int, std::size_t>> near;
+    for (std::size_t j = 0; j < cover.size(); ++j)
+      if (j != i && !gone[j] && !Holds(c, cover[j]))
+        near.push_back({LiteralCount(c) - LiteralCount(Supercube(c, cover[j])), j});
+    std::sort(near.begin(), near.end());
+    for (const auto& [lost, j] : near) {
+      if (Holds(c, cover[j])) continue;
+      const Cube grown = Supercube(c, cover[j]);
+      if (Implicant(grown)) c = grown;
+      if (budget_.Left < 0) break;
+    }
+    return c;
+  }
+
+  // The cube lies within the on-set and don't-cares; the words looked at
+  // are spent.
+  bool Implicant(const Cube& c) {
+    std::int64_t words = 0;
+    const bool within = ForEachWord(c, f_.Count, [&](std::size_t w, std::uint64_t mask) {
+      ++words;
+      return (upper_[w] & mask) == mask;
+    });
+    budget_.Spend(words);
+    return within;
+  }
+
   std::size_t WordsOf(const Cube& c) const {
     const int low = f_.Count < 6 ? f_.Count : 6;
     return std::size_t{1} << (f_.Count - low - __builtin_popcount(c.Care >> low));
@@ -231,6 +287,7 @@ std::vector<Cube> HeuristicCover(const FunctionBits& f, const std::vector<Cube>&
   }
   Minimiser minimiser(rest, budget);
   std::vector<Cube> cover = minimiser.FirstCover(0);
+  minimiser.ExpandAll(cover, 0);
   minimiser.Irredundant(cover);
   // Reduce, expand and irredundant while the cost falls; then the last
   // gasp, and again while that helps. Each round turns the order in which
@@ -239,7 +296,7 @@ std::vector<Cube> HeuristicCover(const FunctionBits& f, const std::vector<Cube>&
   for (Cost before = CostOf(cover); !minimiser.Exhausted();) {
     for (Cost inner = CostOf(cover); !minimiser.Exhausted(); inner = CostOf(cover)) {
       minimiser.Reduce(cover);
-      for (Cube& c : cover) c = minimiser.Expand(c, round);
+      minimiser.ExpandAll(cover, round);
       minimiser.Irredundant(cover);
       ++round;
       if (!(CostOf(cover) < inner)) break;
