@@ -32,6 +32,7 @@ std::string Remark(const MinimalForm& form, std::size_t k) {
 std::string NotWritten(FormState state) {
   switch (state) {
     case FormState::Written: return "";
+    case FormState::TooLarge: return "(not written: more than " + std::to_string(MaxProducts) + " products)";
     case FormState::CheckFailed: return "(not written: its check failed)";
   }
   return "";

@@ -30,12 +30,13 @@ class Minimiser {
   }
 
   // Each minterm of the on-set that no cube covers yet is expanded into a
-  // prime, until all are covered.
-  std::vector<Cube> FirstCover(int round) {
+  // prime, until all are covered; nothing past `maxProducts` cubes.
+  std::optional<std::vector<Cube>> FirstCover(std::size_t maxProducts, int round) {
     std::vector<Cube> cover;
     Words covered(f_.On.size(), 0);
     for (std::size_t w = 0; w < covered.size(); ++w)
       while (std::uint64_t left = f_.On[w] & ~covered[w]) {
+        if (cover.size() == maxProducts) return std::nullopt;
         const std::uint32_t m = std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(left)));
         cover.push_back(Expand(Cube{Everything(), m}, round));
         SetCube(cover.back(), f_.Count, covered);
@@ -49,11 +50,13 @@ class Minimiser {
   // first, and is then raised to a prime; the cubes it holds then leave
   // the cover.
   void ExpandAll(std::vector<Cube>& cover, int round) {
+    if (Exhausted()) return;
     std::stable_sort(cover.begin(), cover.end(),
                      [](const Cube& x, const Cube& y) { return LiteralCount(x) < LiteralCount(y); });
     std::vector<bool> gone(cover.size(), false);
     for (std::size_t i = 0; i < cover.size(); ++i) {
       if (gone[i]) continue;
+      budget_.Spend(std::int64_t(cover.size()));
       cover[i] = Expand(Toward(cover[i], cover, gone, i), round);
       for (std::size_t j = 0; j < cover.size(); ++j)
         if (j != i && !gone[j] && Holds(cover[i], cover[j])) gone[j] = true;
@@ -96,6 +99,7 @@ class Minimiser {
     std::vector<Cube> redundant;
     std::vector<Cube> kept;
     for (std::size_t i = 0; i < cover.size(); ++i) {
+      if (Exhausted()) return;
       if (OwnPart(cover, none, i)) {
         kept.push_back(cover[i]);
         ClearCube(cover[i], f_.Count, left);
@@ -132,8 +136,10 @@ class Minimiser {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t x, std::size_t y) { return LiteralCount(cover[x]) > LiteralCount(cover[y]); });
     std::vector<bool> dropped(cover.size(), false);
-    for (const std::size_t i : order)
+    for (const std::size_t i : order) {
+      if (Exhausted()) break;
       if (!OwnPart(cover, dropped, i)) dropped[i] = true;
+    }
     Keep(cover, dropped);
   }
 
@@ -146,6 +152,7 @@ class Minimiser {
                      [&](std::size_t x, std::size_t y) { return LiteralCount(cover[x]) < LiteralCount(cover[y]); });
     std::vector<bool> dropped(cover.size(), false);
     for (const std::size_t i : order) {
+      if (Exhausted()) return;
       if (OwnPart(cover, dropped, i))
         cover[i] = SmallestHolding(cover[i]);
       else
@@ -161,8 +168,10 @@ class Minimiser {
   void LastGasp(std::vector<Cube>& cover, int round) {
     std::vector<bool> none(cover.size(), false);
     std::vector<Cube> reduced;
-    for (std::size_t i = 0; i < cover.size(); ++i)
+    for (std::size_t i = 0; i < cover.size(); ++i) {
+      if (Exhausted()) return;
       if (OwnPart(cover, none, i)) reduced.push_back(SmallestHolding(cover[i]));
+    }
     std::vector<Cube> offered = cover;
     for (const Cube& r : reduced) {
       const Cube grown = Expand(r, round);
@@ -193,6 +202,7 @@ class Minimiser {
   // Cube i grown by supercubes with the other cubes left, nearest (the
   // fewest literals lost) first, while each stays an implicant.
   Cube Toward(Cube c, const std::vector<Cube>& cover, const std::vector<bool>& gone, std::size_t i) {
+    if (!budget_.Spend(std::int64_t(cover.size()))) return c;
     std::vector<std::pair<int, std::size_t>> near;
     for (std::size_t j = 0; j < cover.size(); ++j)
       if (j != i && !gone[j] && !Holds(c, cover[j]))
@@ -278,7 +288,8 @@ class Minimiser {
 
 }  // namespace
 
-std::vector<Cube> HeuristicCover(const FunctionBits& f, const std::vector<Cube>& essentials, Budget& budget) {
+std::optional<std::vector<Cube>> HeuristicCover(const FunctionBits& f, const std::vector<Cube>& essentials,
+                                                std::size_t maxProducts, Budget& budget) {
   // The essentials cover their minterms: for the rest those are free.
   FunctionBits rest = f;
   for (const Cube& e : essentials) {
@@ -286,7 +297,9 @@ std::vector<Cube> HeuristicCover(const FunctionBits& f, const std::vector<Cube>&
     SetCube(e, f.Count, rest.DontCare);
   }
   Minimiser minimiser(rest, budget);
-  std::vector<Cube> cover = minimiser.FirstCover(0);
+  std::optional<std::vector<Cube>> first = minimiser.FirstCover(maxProducts - std::min(maxProducts, essentials.size()), 0);
+  if (!first) return std::nullopt;
+  std::vector<Cube> cover = std::move(*first);
   minimiser.ExpandAll(cover, 0);
   minimiser.Irredundant(cover);
   // Reduce, expand and irredundant while the cost falls; then the last

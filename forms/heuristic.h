@@ -8,6 +8,7 @@
 // essential primes are set aside first: their minterms are free for the
 // rest.
 
+#include <optional>
 #include <vector>
 
 #include "forms/primes.h"
@@ -15,8 +16,11 @@
 namespace forms {
 
 // A cover of f's on-set by implicants of its on-set and don't-cares, which
-// holds `essentials` (essential primes of f, or none). The first cover is
-// finished whatever the budget; the budget bounds the rounds that improve it.
-std::vector<Cube> HeuristicCover(const FunctionBits& f, const std::vector<Cube>& essentials, Budget& budget);
+// holds `essentials` (essential primes of f, or none), of at most
+// `maxProducts` products; nothing if its first cover takes more. The first
+// cover is finished whatever the budget; the budget bounds the rounds that
+// improve it.
+std::optional<std::vector<Cube>> HeuristicCover(const FunctionBits& f, const std::vector<Cube>& essentials,
+                                                std::size_t maxProducts, Budget& budget);
 
 }  // namespace forms

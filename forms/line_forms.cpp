@@ -10,6 +10,7 @@ namespace {
 
 WrittenForm Written(const TruthFunction& f, const FunctionBits& bits, FormKind kind, int listed) {
   WrittenForm written{MinimalFormOf(bits, kind, listed), FormState::Written, {}};
+  if (written.Form.Forms.empty()) written.State = FormState::TooLarge;
   for (const std::vector<Cube>& cubes : written.Form.Forms) {
     if (written.State != FormState::Written) break;
     std::string text = FormText(cubes, kind, f.Letters);

@@ -35,19 +35,21 @@ MinimalForm MinimalFormOf(const FunctionBits& f, FormKind kind, int listed) {
   MinimalForm form;
   form.Kind = kind;
   Budget primeBudget{PrimeBudget};
-  const std::optional<std::vector<Cube>> primes = PrimeImplicants(on, primeBudget);
+  std::optional<std::vector<Cube>> primes = PrimeImplicants(on, primeBudget);
+  const std::vector<Cube> essentials = primes ? Essentials(on, *primes) : std::vector<Cube>{};
   Budget budget{HeuristicBudget};
-  std::vector<Cube> heuristic = HeuristicCover(on, primes ? Essentials(on, *primes) : std::vector<Cube>{}, budget);
-  if (!primes || !Exact(on, *primes, listed, heuristic, form) ||
-      (!form.Proven && CostOf(heuristic) < CostOf(form.Forms[0]))) {
-    form.Forms = {std::move(heuristic)};
+  std::optional<std::vector<Cube>> heuristic = HeuristicCover(on, essentials, MaxProducts, budget);
+  const bool exact = primes && Exact(on, *primes, listed, heuristic ? *heuristic : std::vector<Cube>{}, form);
+  if (heuristic && (!exact || (!form.Proven && CostOf(*heuristic) < CostOf(form.Forms[0])))) {
+    form.Forms = {std::move(*heuristic)};
     form.Proven = false;
   }
   if (!form.Proven) {
     form.Ties = 1;
     form.TiesCounted = false;
   }
-  form.FormCost = CostOf(form.Forms[0]);
+  if (!form.Forms.empty() && form.Forms[0].size() > MaxProducts) form.Forms.clear();
+  if (!form.Forms.empty()) form.FormCost = CostOf(form.Forms[0]);
   return form;
 }
 

@@ -18,6 +18,10 @@ namespace forms {
 
 enum class FormKind : std::uint8_t { SumOfProducts, ProductOfSums };
 
+// Forms of more products than this (parities of 22 letters and more) are
+// not given: their text would pass 50 MB, held whole in memory.
+constexpr std::size_t MaxProducts = std::size_t{1} << 20;
+
 // The tied forms listed at most.
 constexpr int MaxListedForms = 100;
 
@@ -25,7 +29,7 @@ struct MinimalForm {
   FormKind Kind = FormKind::SumOfProducts;
   // The products of the form (for a product of sums, the cubes of the
   // complement whose negations are its sums); Forms[0] is the answer and
-  // the others tie with it.
+  // the others tie with it. Empty when the form has more than MaxProducts.
   std::vector<std::vector<Cube>> Forms;
   std::int64_t Ties = 1;     // the forms of the same cost, Forms[0] included
   bool TiesCounted = true;   // Ties is exact, not only those counted in the budget

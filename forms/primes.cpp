@@ -10,6 +10,11 @@ namespace {
 
 using CubeList = std::vector<Cube>;
 
+// More primes than this (16 MiB of them) are not listed: no covering
+// matrix of them could be set up, and a form of more products than
+// MaxProducts is not written.
+constexpr std::size_t MaxPrimes = std::size_t{1} << 21;
+
 // Splitting on the first of k variables halves the minterms. The halves of
 // a function of more than six variables are the halves of its words; of
 // fewer, the halves of its one word.
@@ -54,12 +59,16 @@ class PrimeFinder {
     const CubeList common = Primes(both.data(), k - 1);
     const bool f0InF1 = std::equal(f0, f0 + words, both.begin());
     const bool f1InF0 = std::equal(f1, f1 + words, both.begin());
-    CubeList primes = common;
     const std::uint32_t x = std::uint32_t{1} << (k - 1);
-    if (!f0InF1) AddOutside(Primes(f0, k - 1), common, Cube{x, 0}, primes);
-    if (!f1InF0) AddOutside(Primes(f1, k - 1), common, Cube{x, x}, primes);
-    std::sort(primes.begin(), primes.end(), CubeBefore);
-    if (!budget_.Spend(std::int64_t(primes.size()))) exhausted_ = true;
+    CubeList low, high;
+    if (!f0InF1) AddOutside(Primes(f0, k - 1), common, Cube{x, 0}, low);
+    if (!f1InF0) AddOutside(Primes(f1, k - 1), common, Cube{x, x}, high);
+    // In CubeBefore order the primes that name x come after all of
+    // `common`, and each list stays in order with x added: a merge.
+    CubeList primes = common;
+    primes.reserve(common.size() + low.size() + high.size());
+    std::merge(low.begin(), low.end(), high.begin(), high.end(), std::back_inserter(primes), CubeBefore);
+    if (!budget_.Spend(std::int64_t(primes.size())) || primes.size() > MaxPrimes) exhausted_ = true;
     return primes;
   }
 

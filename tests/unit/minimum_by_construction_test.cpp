@@ -190,7 +190,8 @@ TEST_F(MinimumByConstruction, NeverMoreProductsThanEspresso) {
       EXPECT_LE(form.FormCost.Products, espresso) << what;
       Budget primeBudget{std::int64_t{1} << 26}, budget{std::int64_t{1} << 27};
       const std::optional<std::vector<Cube>> primes = PrimeImplicants(on, primeBudget);
-      const std::vector<Cube> cover = HeuristicCover(on, primes ? Essentials(on, *primes) : std::vector<Cube>{}, budget);
+      const std::vector<Cube> cover =
+          HeuristicCover(on, primes ? Essentials(on, *primes) : std::vector<Cube>{}, MaxProducts, budget).value();
       ExpectCovers(MinimalForm{kind, {cover}, 1, true, false, CostOf(cover)}, on, what + " by the heuristic");
       heuristicWorse += int(cover.size()) > espresso;
     }
