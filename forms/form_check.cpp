@@ -113,8 +113,9 @@ std::optional<Cube> CubeOfTerm(std::string_view term, FormKind kind, std::string
 // The check of a form too long for the engine: its text read back term by
 // term into cubes, their union compared with the on-set (for a product of
 // sums, with the off-set) word by word.
-CheckResult CheckByTerms(std::string_view text, FormKind kind, const TruthFunction& f) {
-  const FunctionBits bits = kind == FormKind::SumOfProducts ? BitsOf(f) : ComplementOf(BitsOf(f));
+CheckResult CheckByTerms(std::string_view text, FormKind kind, const TruthFunction& f, const FunctionBits& of) {
+  const FunctionBits complement = kind == FormKind::SumOfProducts ? FunctionBits{} : ComplementOf(of);
+  const FunctionBits& bits = kind == FormKind::SumOfProducts ? of : complement;
   Words covered(bits.On.size(), 0);
   const bool constant = text == (kind == FormKind::SumOfProducts ? "0" : "1");
   for (const std::string& term : constant ? std::vector<std::string>{} : Terms(text, kind)) {
@@ -130,6 +131,12 @@ CheckResult CheckByTerms(std::string_view text, FormKind kind, const TruthFuncti
 }  // namespace
 
 CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction& f) {
+  std::int64_t budget = CheckBudget;
+  return CheckForm(text, kind, f, BitsOf(f), budget);
+}
+
+CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction& f, const FunctionBits& bits,
+                      std::int64_t& budget) {
   std::vector<CompiledLine> lines;
   std::int64_t work = 0;
   const std::uint64_t chunks = f.Count <= 12 ? 1 : std::uint64_t{1} << (f.Count - 12);
@@ -137,10 +144,10 @@ CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction&
     std::optional<CompiledLine> line = Compiled(part, f.Letters);
     if (!line) return CheckResult::Differs;
     work += std::int64_t(line->Code.size() + 1) * std::int64_t(chunks) * ChunkWords;
-    if (work > CheckBudget) return CheckByTerms(text, kind, f);
+    if (work > budget) return CheckByTerms(text, kind, f, bits);
     lines.push_back(std::move(*line));
   }
-  const FunctionBits bits = BitsOf(f);
+  budget -= work;
   const std::uint64_t live = LiveMask(f.Count);
   const bool sum = kind == FormKind::SumOfProducts;
   for (std::uint64_t chunk = 0; chunk < chunks; ++chunk) {

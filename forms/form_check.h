@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forms/cube.h"
+#include "forms/function_bits.h"
 #include "forms/minimal.h"
 
 namespace forms {
@@ -23,5 +24,11 @@ enum class CheckResult : std::uint8_t {
 // bounded time is read back term by term into cubes instead, and their
 // union compared with the function.
 CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction& f);
+
+// The same, with f's bits (BitsOf(f)), within `budget` (instructions times
+// blocks of 64 assignments) for the engine, which takes what it uses: the
+// forms of one line share it.
+CheckResult CheckForm(std::string_view text, FormKind kind, const TruthFunction& f, const FunctionBits& bits,
+                      std::int64_t& budget);
 
 }  // namespace forms
