@@ -322,8 +322,11 @@ def summary(rs, before):
     ep = sum(r["espresso"][s][0][0] for r, s, _ in forms)
     tl = sum(r["talix"][k]["literals"] or 0 for r, _, k in forms)
     el = sum(r["espresso"][s][0][1] for r, s, _ in forms)
-    worse = sum((r["talix"][k]["products"] or 1 << 30) > r["espresso"][s][0][0] for r, s, k in forms)
-    better = sum((r["talix"][k]["products"] or 1 << 30) < r["espresso"][s][0][0] for r, s, k in forms)
+    def products(r, k):
+        p = r["talix"][k]["products"]
+        return 1 << 30 if p is None else p
+    worse = sum(products(r, k) > r["espresso"][s][0][0] for r, s, k in forms)
+    better = sum(products(r, k) < r["espresso"][s][0][0] for r, s, k in forms)
     row = [str(len(forms)), f"{talix_s:.2f}", f"{esp_s:.2f}", str(proven), str(exact_done), str(tp), str(ep),
            str(tl), str(el), str(worse), str(better)]
     if before:

@@ -32,7 +32,8 @@ class PrimeFinder {
     }
     if (IsConstant(f, k, 0)) return {};
     if (IsConstant(f, k, LiveMask(k))) return {Cube{}};
-    if (k > 6) return Split(f, f + words / 2, k);
+    if (k > MaxMemoVariables) return Split(f, f + words / 2, k);
+    if (k > 6) return Remembered(f, k);
     auto& memo = memo_[k];
     if (const auto found = memo.find(*f); found != memo.end()) return found->second;
     const int half = 1 << (k - 1);
@@ -45,6 +46,27 @@ class PrimeFinder {
   bool Exhausted() const { return exhausted_; }
 
  private:
+  // The subfunctions of up to this many variables are remembered: the
+  // splits meet the same ones again and again.
+  static constexpr int MaxMemoVariables = 12;
+
+  struct WordsHash {
+    std::size_t operator()(const std::vector<std::uint64_t>& words) const {
+      std::uint64_t h = 0x9E3779B97F4A7C15ull;
+      for (const std::uint64_t w : words) h = (h ^ w) * 0xBF58476D1CE4E5B9ull + (h >> 29);
+      return std::size_t(h);
+    }
+  };
+
+  CubeList Remembered(const std::uint64_t* f, int k) {
+    std::vector<std::uint64_t> key(f, f + WordCount(k));
+    auto& memo = wideMemo_[k];
+    if (const auto found = memo.find(key); found != memo.end()) return found->second;
+    CubeList primes = Split(f, f + key.size() / 2, k);
+    if (!exhausted_) memo.emplace(std::move(key), primes);
+    return primes;
+  }
+
   static bool IsConstant(const std::uint64_t* f, int k, std::uint64_t word) {
     return std::all_of(f, f + WordCount(k), [&](std::uint64_t w) { return (w & LiveMask(k)) == word; });
   }
@@ -82,6 +104,7 @@ class PrimeFinder {
   Budget& budget_;
   bool exhausted_ = false;
   std::unordered_map<std::uint64_t, CubeList> memo_[7];
+  std::unordered_map<std::vector<std::uint64_t>, CubeList, WordsHash> wideMemo_[MaxMemoVariables + 1];
 };
 
 }  // namespace
