@@ -64,6 +64,8 @@ std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int c
   const std::size_t rowWords = SetWords(problem.Rows.size()), columnWords = SetWords(problem.Literals.size());
   if (problem.Rows.size() * columnWords * 64 > MaxMatrixBits || problem.Literals.size() * rowWords * 64 > MaxMatrixBits)
     return std::nullopt;
+  if (!budget.Spend(std::int64_t(problem.Rows.size() * columnWords + problem.Literals.size() * rowWords)))
+    return std::nullopt;
   const Matrix m = BuildMatrix(problem.Rows, problem.Literals);
   CoverSearch search(m, budget);
   Node root = WholeMatrix(m);

@@ -58,7 +58,7 @@ void DropDominatedRows(const Matrix& m, Node& node, bool& changed, Budget& budge
       Reset(node.Rows, s);
       changed = true;
     });
-    work += std::int64_t(mine.size() * m.RowWords);
+    work += std::int64_t(Count(mine.data(), mine.size())) * std::int64_t(m.RowWords);
   });
   budget.Spend(work + 1);
 }
@@ -77,6 +77,7 @@ void DropDominatedColumns(const Matrix& m, Node& node, SearchPolicy policy, bool
       return;
     }
     const int rare = Rarest(mine, node.Columns, m.ColumnWords, [&](int r) { return m.ColumnsOf(r); });
+    work += std::int64_t(Count(mine.data(), mine.size())) * std::int64_t(m.ColumnWords);
     const BitSet candidates = Intersection(m.ColumnsOf(rare), node.Columns);
     bool dominated = false;
     ForEachMember(candidates.data(), candidates.size(), [&](int d) {

@@ -147,32 +147,50 @@ CoverSearch::Tally CoverSearch::TiesOfParts(const Node& node, const std::vector<
   return tally;
 }
 
-std::vector<int> CoverSearch::Greedy(Node node) const {
+std::vector<int> CoverSearch::Greedy(Node node) {
+  // Each column's rows still uncovered, kept as rows are covered.
+  std::vector<int> open(std::size_t(m_.Columns), 0);
+  std::int64_t work = 0;
+  ForEachMember(node.Columns.data(), m_.ColumnWords, [&](int c) {
+    open[std::size_t(c)] = CountAnd(m_.RowsOf(c), node.Rows.data(), m_.RowWords);
+    work += std::int64_t(m_.RowWords);
+  });
   while (First(node.Rows) >= 0) {
-    int pick = -1, pickRows = 0;
+    int pick = -1;
     ForEachMember(node.Columns.data(), m_.ColumnWords, [&](int c) {
-      const int rows = CountAnd(m_.RowsOf(c), node.Rows.data(), m_.RowWords);
-      if (rows > pickRows ||
-          (rows == pickRows && pick >= 0 && m_.Literals[std::size_t(c)] < m_.Literals[std::size_t(pick)])) {
+      const std::size_t i = std::size_t(c);
+      if (open[i] == 0) return;
+      if (pick < 0 || open[i] > open[std::size_t(pick)] ||
+          (open[i] == open[std::size_t(pick)] && m_.Literals[i] < m_.Literals[std::size_t(pick)]))
         pick = c;
-        pickRows = rows;
-      }
     });
+    work += std::int64_t(m_.ColumnWords) * 4;
     if (pick < 0) break;
+    const BitSet covered = Intersection(m_.RowsOf(pick), node.Rows);
+    ForEachMember(covered.data(), covered.size(), [&](int r) {
+      ForEachMember(m_.ColumnsOf(r), m_.ColumnWords, [&](int c) { --open[std::size_t(c)]; });
+      work += std::int64_t(m_.ColumnWords);
+    });
     Choose(m_, node, pick);
   }
-  return Irredundant(node.Chosen);
+  budget_.Spend(work);
+  return Irredundant(std::move(node.Chosen));
 }
 
-// Drops, latest first, each chosen column whose rows the others cover.
-std::vector<int> CoverSearch::Irredundant(std::vector<int> chosen) const {
+// Drops, latest first, each chosen column whose rows the others cover:
+// those whose every row is covered twice.
+std::vector<int> CoverSearch::Irredundant(std::vector<int> chosen) {
+  std::vector<int> times(std::size_t(m_.Rows), 0);
+  for (const int c : chosen) ForEachMember(m_.RowsOf(c), m_.RowWords, [&](int r) { ++times[std::size_t(r)]; });
+  std::int64_t work = std::int64_t(chosen.size() * m_.RowWords) * 2;
   for (std::size_t i = chosen.size(); i-- > 0;) {
-    BitSet covered(m_.RowWords, 0);
-    for (std::size_t j = 0; j < chosen.size(); ++j)
-      if (j != i)
-        for (std::size_t k = 0; k < m_.RowWords; ++k) covered[k] |= m_.RowsOf(chosen[j])[k];
-    if (Within(m_.RowsOf(chosen[i]), covered.data(), m_.RowWords)) chosen.erase(chosen.begin() + long(i));
+    bool redundant = true;
+    ForEachMember(m_.RowsOf(chosen[i]), m_.RowWords, [&](int r) { redundant = redundant && times[std::size_t(r)] > 1; });
+    if (!redundant) continue;
+    ForEachMember(m_.RowsOf(chosen[i]), m_.RowWords, [&](int r) { --times[std::size_t(r)]; });
+    chosen.erase(chosen.begin() + long(i));
   }
+  budget_.Spend(work);
   return chosen;
 }
 

@@ -36,7 +36,7 @@ class CoverSearch {
   // A cover, not always a cheapest: the column that covers the most rows
   // left, the cheapest of those, until every row is covered; then each
   // column the others make redundant is dropped.
-  std::vector<int> Greedy(Node node) const;
+  std::vector<int> Greedy(Node node);
 
   bool Exhausted() const { return budget_.Left < 0; }
 
@@ -48,7 +48,7 @@ class CoverSearch {
   Tally TiesOfParts(const Node& node, const std::vector<Node>& parts, Cost target, int cap);
   int BranchRow(const Node& node) const;
   std::vector<int> Branches(const Node& node) const;
-  std::vector<int> Irredundant(std::vector<int> chosen) const;
+  std::vector<int> Irredundant(std::vector<int> chosen);
 
   const Matrix& m_;
   Budget& budget_;

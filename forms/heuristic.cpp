@@ -45,7 +45,7 @@ class Minimiser {
   }
 
   // Expand (Brayton et al., 1984, sec. 5.2, in short): each cube, largest
-  // first, grows toward the cubes of the cover it can take in with it
+  // first, grows toward the near cubes of the cover it can take in with it
   // (their supercube stays within the on-set and don't-cares), the nearest
   // first, and is then raised to a prime; the cubes it holds then leave
   // the cover.
@@ -199,20 +199,17 @@ class Minimiser {
     return {care, x.Ones & care};
   }
 
-  // Cube i grown by supercubes with the other cubes left, nearest (the
-  // fewest literals lost) first, while each stays an implicant.
+  // Cube i grown by supercubes with the other cubes left, nearest first
+  // (those that cost it one literal, then two, then three), while each
+  // stays an implicant.
   Cube Toward(Cube c, const std::vector<Cube>& cover, const std::vector<bool>& gone, std::size_t i) {
-    if (!budget_.Spend(std::int64_t(cover.size()))) return c;
-    std::vector<std::pair<int, std::size_t>> near;
-    for (std::size_t j = 0; j < cover.size(); ++j)
-      if (j != i && !gone[j] && !Holds(c, cover[j]))
-        near.push_back({LiteralCount(c) - LiteralCount(Supercube(c, cover[j])), j});
-    std::sort(near.begin(), near.end());
-    for (const auto& [lost, j] : near) {
-      if (Holds(c, cover[j])) continue;
-      const Cube grown = Supercube(c, cover[j]);
-      if (Implicant(grown)) c = grown;
-      if (budget_.Left < 0) break;
+    for (int lost = 1; lost <= 3; ++lost) {
+      if (!budget_.Spend(std::int64_t(cover.size()))) return c;
+      for (std::size_t j = 0; j < cover.size(); ++j) {
+        if (j == i || gone[j] || Holds(c, cover[j])) continue;
+        const Cube grown = Supercube(c, cover[j]);
+        if (LiteralCount(c) - LiteralCount(grown) == lost && Implicant(grown)) c = grown;
+      }
     }
     return c;
   }
