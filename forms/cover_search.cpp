@@ -60,7 +60,7 @@ std::optional<std::vector<int>> CoverSearch::Minimum(Node node, Cost ceiling) {
       ceiling = CostOfColumns(m_, *found);
       best = std::move(found);
     }
-    if (Exhausted()) return std::nullopt;
+    if (Exhausted()) break;
     Reset(node.Columns, c);
   }
   return best;

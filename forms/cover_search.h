@@ -20,8 +20,8 @@ class CoverSearch {
   CoverSearch(const Matrix& m, Budget& budget) : m_(m), budget_(budget) {}
 
   // A cheapest cover of the node (its chosen columns and the rest) that
-  // costs less than `ceiling` in all; nothing when there is none, or when
-  // the budget ran out first (then Exhausted()).
+  // costs less than `ceiling` in all; nothing when there is none. Once the
+  // budget has run out (Exhausted()), the best found so far, if any.
   std::optional<std::vector<int>> Minimum(Node node, Cost ceiling);
 
   // The node's covers that cost `target` in all, counted up to
