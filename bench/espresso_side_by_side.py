@@ -294,6 +294,13 @@ def report(results, sizes, before):
             exact = r["espresso"].get("exact " + side)
             if exact and exact[0] and not t["proven"]:
                 print(f"  {r['n']} {kind}: {r['line']}  dc {r['dc']}: talix {t['products']}, exact {exact[0][0]}")
+    print("Proven forms whose products differ from Espresso's exact minimum:")
+    for r in results:
+        for side, kind in KINDS.items():
+            t = r["talix"][kind]
+            exact = r["espresso"].get("exact " + side)
+            if exact and exact[0] and t["proven"] and t["products"] != exact[0][0]:
+                print(f"  {r['n']} {kind}: {r['line']}  dc {r['dc']}: talix {t['products']}, exact {exact[0][0]}")
     print("Forms costlier than Espresso's heuristic:")
     for r in results:
         for side, kind in KINDS.items():
