@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"TiesTooManyToCountAreALowerBound",
                  {"--minimal", "-e", "a'b+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l+l'a"},
                  "S : a'b+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l+l'a\n"
-                 "sum of products: a'b+al'+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l (1 of at least 1 minimal)\n"
+                 "sum of products: a'i+al'+b'c+bi'+c'd+d'e+e'j+f'g+fk'+g'h+h'l+j'k (1 of at least 1 minimal)\n"
                  "product of sums: (a+b+c+d+e+f+g+h+i+j+k+l)(a'+b'+c'+d'+e'+f'+g'+h'+i'+j'+k'+l')\n",
                  0}),
     [](const auto& info) { return std::string(info.param.name); });
