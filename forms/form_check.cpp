@@ -16,13 +16,16 @@ namespace {
 // Instructions times blocks of 64 assignments the check may take.
 constexpr std::int64_t CheckBudget = std::int64_t{1} << 30;
 
-// The products of a sum, or the factors of a product of sums, as written.
-std::vector<std::string> Terms(std::string_view text, FormKind kind) {
-  std::vector<std::string> terms;
+// Calls each(term) for the products of a sum, or the factors of a product
+// of sums, as written.
+template <class Each>
+void ForEachTerm(std::string_view text, FormKind kind, Each each) {
   // A product of sums of one sum stands without parentheses.
   if (kind == FormKind::ProductOfSums && text.find('(') == std::string_view::npos &&
-      text.find('+') != std::string_view::npos)
-    return {std::string(text)};
+      text.find('+') != std::string_view::npos) {
+    each(text);
+    return;
+  }
   std::size_t start = 0;
   int depth = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -32,10 +35,15 @@ std::vector<std::string> Terms(std::string_view text, FormKind kind) {
                                                     : depth == (c == '(' ? 1 : 0) && i > start &&
                                                           (c == '(' || (c >= 'a' && c <= 'z'));
     if (!at) continue;
-    terms.emplace_back(text.substr(start, i - start));
+    each(text.substr(start, i - start));
     start = kind == FormKind::SumOfProducts ? i + 1 : i;
   }
-  terms.emplace_back(text.substr(start));
+  each(text.substr(start));
+}
+
+std::vector<std::string> Terms(std::string_view text, FormKind kind) {
+  std::vector<std::string> terms;
+  ForEachTerm(text, kind, [&](std::string_view term) { terms.emplace_back(term); });
   return terms;
 }
 
@@ -117,12 +125,16 @@ CheckResult CheckByTerms(std::string_view text, FormKind kind, const TruthFuncti
   const FunctionBits complement = kind == FormKind::SumOfProducts ? FunctionBits{} : ComplementOf(of);
   const FunctionBits& bits = kind == FormKind::SumOfProducts ? of : complement;
   Words covered(bits.On.size(), 0);
-  const bool constant = text == (kind == FormKind::SumOfProducts ? "0" : "1");
-  for (const std::string& term : constant ? std::vector<std::string>{} : Terms(text, kind)) {
-    const std::optional<Cube> cube = CubeOfTerm(term, kind, f.Letters);
-    if (!cube) return CheckResult::Differs;
-    SetCube(*cube, f.Count, covered);
-  }
+  bool read = true;
+  if (text != (kind == FormKind::SumOfProducts ? "0" : "1"))
+    ForEachTerm(text, kind, [&](std::string_view term) {
+      const std::optional<Cube> cube = CubeOfTerm(term, kind, f.Letters);
+      if (cube)
+        SetCube(*cube, f.Count, covered);
+      else
+        read = false;
+    });
+  if (!read) return CheckResult::Differs;
   for (std::size_t w = 0; w < covered.size(); ++w)
     if ((covered[w] & ~bits.DontCare[w]) != bits.On[w]) return CheckResult::Differs;
   return CheckResult::Equal;

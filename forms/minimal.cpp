@@ -28,12 +28,9 @@ bool Exact(const FunctionBits& f, const std::vector<Cube>& primes, int listed, c
   return true;
 }
 
-}  // namespace
-
-MinimalForm MinimalFormOf(const FunctionBits& f, FormKind kind, int listed) {
-  const FunctionBits on = kind == FormKind::SumOfProducts ? f : ComplementOf(f);
-  MinimalForm form;
-  form.Kind = kind;
+// The heuristic's cover, then the exact one started from it: the better,
+// proven or not.
+void MinimiseRest(const FunctionBits& on, int listed, MinimalForm& form) {
   Budget primeBudget{PrimeBudget};
   std::optional<std::vector<Cube>> primes = PrimeImplicants(on, primeBudget);
   const std::vector<Cube> essentials = primes ? Essentials(on, *primes) : std::vector<Cube>{};
@@ -48,6 +45,26 @@ MinimalForm MinimalFormOf(const FunctionBits& f, FormKind kind, int listed) {
     form.Ties = 1;
     form.TiesCounted = false;
   }
+}
+
+}  // namespace
+
+// The minimal form of what the isolated minterms leave, each of those
+// then added to every form as a product of its own.
+MinimalForm MinimalFormOf(const FunctionBits& f, FormKind kind, int listed) {
+  FunctionBits on = kind == FormKind::SumOfProducts ? f : ComplementOf(f);
+  MinimalForm form;
+  form.Kind = kind;
+  const Words isolated = IsolatedMinterms(on);
+  std::vector<Cube> alone;
+  const std::uint32_t all = on.Count == 0 ? 0 : (std::uint32_t{1} << on.Count) - 1;
+  for (std::size_t w = 0; w < isolated.size() && alone.size() <= MaxProducts; ++w)
+    for (std::uint64_t bits = isolated[w]; bits != 0 && alone.size() <= MaxProducts; bits &= bits - 1)
+      alone.push_back(Cube{all, std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(bits)))});
+  if (alone.size() > MaxProducts) return form;
+  for (std::size_t w = 0; w < isolated.size(); ++w) on.On[w] &= ~isolated[w];
+  MinimiseRest(on, listed, form);
+  for (std::vector<Cube>& cover : form.Forms) cover.insert(cover.end(), alone.begin(), alone.end());
   if (!form.Forms.empty() && form.Forms[0].size() > MaxProducts) form.Forms.clear();
   if (!form.Forms.empty()) form.FormCost = CostOf(form.Forms[0]);
   return form;
