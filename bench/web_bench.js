@@ -1,7 +1,9 @@
-// The page's speed in headless Chromium, served from 127.0.0.1: the first
-// frame from navigation start, the wasm and scripts gzipped, keydown to
-// redraw, and Enter to the answer of the 26-variable assertions of the
-// benchmarks (bench_lines.h). Run by bench/web_bench.sh.
+// The page's speed in headless Chromium, served from 127.0.0.1, and its
+// size: every file gzipped, each and together; the console page's first
+// frame, keydown to redraw and Enter to the answer of the 26-variable
+// assertions of the benchmarks (bench_lines.h); the workbench's link to its
+// results and key to its updated results, for 12 and 26 variables, as it
+// runs and under Chromium's 4x CPU throttling. Run by bench/web_bench.sh.
 //   node web_bench.js PAGE_DIR BENCH_LINES_H
 "use strict";
 
@@ -11,7 +13,7 @@ const zlib = require("node:zlib");
 const harness = require("../tests/web/page_harness.js");
 
 const [pageDir, linesHeader] = process.argv.slice(2);
-const Loads = 15, Keys = 200, Answers = 5;
+const Loads = 15, Keys = 200, Answers = 5, Edits = 40;
 const TypedLineMax = 126;  // the line editor's longest line
 
 // The 26-variable assertions of bench_lines.h, by name: each constant a
@@ -36,7 +38,7 @@ function summary(values) {
 function sizes() {
   const rows = [];
   let total = 0;
-  for (const file of ["talix.wasm", "talix.js", "talix_page.js"]) {
+  for (const file of fs.readdirSync(pageDir).sort()) {
     const bytes = fs.readFileSync(path.join(pageDir, file));
     const packed = zlib.gzipSync(bytes, {level: 9}).length;
     total += packed;
@@ -45,6 +47,8 @@ function sizes() {
   rows.push(`  together gzipped: ${total} bytes (${(total / 1024).toFixed(1)} KiB)`);
   return rows.join("\n");
 }
+
+// ---- The console page ------------------------------------------------------
 
 const menuShown = page =>
   page.waitForFunction(() => talixPage.screenText().includes("E<x>it :"), {polling: "mutation", timeout: 10000});
@@ -97,20 +101,94 @@ async function enterToAnswer(page, line) {
   return times;
 }
 
-harness.withBrowser(pageDir, async (browser, url) => {
-  console.log(`TALIX in headless Chromium ${await browser.version()}, served from 127.0.0.1`);
-  console.log(sizes());
-  console.log(`first frame from navigation start: ${summary(await firstFrames(browser, url))}`);
+async function consolePage(browser, url, lines) {
+  console.log(`console: first frame from navigation start: ${summary(await firstFrames(browser, url))}`);
   const page = await browser.newPage();
   await page.goto(url);
   await menuShown(page);
   await page.keyboard.type("e");
-  console.log(`keydown to redraw: ${summary(await keyToRedraw(page))}`);
-  for (const [name, line] of Object.entries(benchmarkLines(linesHeader))) {
+  console.log(`console: keydown to redraw: ${summary(await keyToRedraw(page))}`);
+  for (const [name, line] of Object.entries(lines)) {
     if (line.length > TypedLineMax)
-      console.log(`Enter to the answer, ${name}: not typed, ${line.length} characters ` +
+      console.log(`console: Enter to the answer, ${name}: not typed, ${line.length} characters ` +
                   `(a typed line holds ${TypedLineMax})`);
     else
-      console.log(`Enter to the answer, ${name}: ${summary(await enterToAnswer(page, line))}`);
+      console.log(`console: Enter to the answer, ${name}: ${summary(await enterToAnswer(page, line))}`);
+  }
+  await page.close();
+}
+
+// ---- The workbench ------------------------------------------------------------
+
+const Twelve = "ab'c+(d@e)f'=g(h+i'j)+k'l?";   // 12 letters, false
+
+// Time from navigation start to the link's table and verdicts, and to its
+// forms and maps too.
+async function linkToResults(browser, url, line) {
+  const shown = [], complete = [];
+  for (let i = 0; i < Loads; ++i) {
+    const page = await browser.newPage();
+    await page.goto(url + "#e=" + encodeURIComponent(line));
+    await page.waitForFunction(() => typeof workbench !== "undefined" && workbench.timings.complete !== null,
+                               {timeout: 60000});
+    const t = await page.evaluate(() => workbench.timings);
+    shown.push(t.shown);
+    complete.push(t.complete);
+    await page.close();
+  }
+  return {shown, complete};
+}
+
+// Time from a key's keydown in the field to its table and verdicts shown,
+// and to its forms and maps: the key deletes the line's last character, or
+// types it back.
+async function keyToResults(page, line) {
+  await page.evaluate(text => {
+    const field = document.getElementById("expressions");
+    field.value = text;
+    field.dispatchEvent(new Event("input"));
+    addEventListener("keydown", () => { window.keyDownAt = performance.now(); }, {capture: true});
+  }, line);
+  await page.focus("#expressions");
+  await page.keyboard.press("End");
+  const shown = [], complete = [];
+  for (let i = 0; i < Edits; ++i) {
+    const updates = await page.evaluate(() => workbench.timings.updates);
+    await (i % 2 === 0 ? page.keyboard.press("Backspace") : page.keyboard.type(line[line.length - 1]));
+    await page.waitForFunction(n => workbench.timings.updates > n && workbench.timings.complete > workbench.timings.shown,
+                               {timeout: 60000}, updates);
+    const t = await page.evaluate(() => ({key: window.keyDownAt, ...workbench.timings}));
+    shown.push(t.shown - t.key);
+    complete.push(t.complete - t.key);
+  }
+  return {shown, complete};
+}
+
+async function workbenchPage(browser, url, name, line, throttled) {
+  const label = `workbench${throttled ? " (CPU 4x slower)" : ""}, ${name}`;
+  const link = await linkToResults(browser, url, line);
+  console.log(`${label}: link to table and verdicts: ${summary(link.shown)}`);
+  console.log(`${label}: link to forms and maps too: ${summary(link.complete)}`);
+  const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  if (throttled) await session.send("Emulation.setCPUThrottlingRate", {rate: 4});
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.classList.contains("ready"));
+  const keys = await keyToResults(page, line);
+  console.log(`${label}: key to table and verdicts: ${summary(keys.shown)}`);
+  console.log(`${label}: key to forms and maps too: ${summary(keys.complete)}`);
+  await page.close();
+}
+
+harness.withBrowser(pageDir, async (browser, url) => {
+  console.log(`TALIX in headless Chromium ${await browser.version()}, served from 127.0.0.1`);
+  console.log(sizes());
+  const lines = benchmarkLines(linesHeader);
+  const typed = Object.entries(lines).filter(([, line]) => line.length <= TypedLineMax);
+  await consolePage(browser, url + "console.html", lines);
+  for (const throttled of [false, true]) {
+    // Throttling a page's CPU: the links' pages run unthrottled, the keys' throttled.
+    await workbenchPage(browser, url + "index.html", "12 variables", Twelve, throttled);
+    for (const [name, line] of typed.slice(0, 2)) await workbenchPage(browser, url + "index.html", name, line, throttled);
   }
 });

@@ -34,6 +34,7 @@ void ScreenModel::NewLine() {
     return;
   }
   lines_.emplace_back(Columns, Blank);
+  ++scrolled_;
   if (LineCount() > ScreenLines + HistoryLines) lines_.pop_front();
 }
 

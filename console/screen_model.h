@@ -36,6 +36,10 @@ class ScreenModel {
   const std::string& Line(int index) const { return lines_[index]; }
   int FirstScreenLine() const { return LineCount() - ScreenLines; }
 
+  // How many lines have scrolled off the top of the screen since the start,
+  // the history's dropped ones counted too.
+  long Scrolled() const { return scrolled_; }
+
   // The cursor as an index into all lines and a column. The column is
   // `Columns` right after the last cell of a line was written: the wrap
   // waits for the next code, so that a full line and its line end make no
@@ -51,6 +55,7 @@ class ScreenModel {
   void Put(char code);
 
   std::deque<std::string> lines_;
+  long scrolled_ = 0;
   int cursorRow_ = 0;  // 0 to ScreenLines - 1, within the screen
   int cursorColumn_ = 0;
 };

@@ -3,11 +3,11 @@
 // fewest products, then fewest literals, with every cover that ties.
 //
 // The primes no cover can do without (the essential ones) are taken first;
-// what they leave, the cyclic core, is a covering matrix solved by branch
-// and bound. Each node of the search reduces its matrix (rows with a single
-// column choose it, rows that contain another row and columns that another
-// column covers at lower cost are dropped) and is cut off by a lower bound:
-// rows that share no column each need a product of their own.
+// what they leave, the cyclic core, is a covering matrix (cover_table.h)
+// solved by branch and bound (cover_search.h): each node reduced until
+// nothing changes (cover_reduce.h), cut off by a lower bound and split into
+// independent parts (cover_bounds.h). The limit is the work done, counted
+// in the caller's budget, not the core's size.
 
 #include <cstdint>
 #include <optional>
@@ -51,13 +51,22 @@ struct CoveringChoice {
 
 // The minimum covers of the matrix, fewest columns then fewest literals,
 // with up to `cap` of those that tie. Nothing when it is too large to set
-// up; when the search runs out of budget, the best found, not proven.
-std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int cap, Budget& budget);
+// up (a matrix of more than 2^29 cells); when the search runs out of
+// budget, the best found, not proven. `start`, the columns of a cover
+// found otherwise, bounds the search from the first node on.
+std::optional<CoveringChoice> SolveCovering(const CoveringMatrix& problem, int cap, Budget& budget,
+                                            const std::vector<int>& start = {});
 
-// The minimum covers of f's on-set from `primes` (all its prime implicants).
-// Nothing when the cyclic core is too large to set up within the budget;
-// when the search itself runs out, the best cover it found, not proven.
+// The primes among `primes` (all of f's) that hold a minterm of the on-set
+// that no other prime holds: every cover from the primes has them.
+std::vector<Cube> Essentials(const FunctionBits& f, const std::vector<Cube>& primes);
+
+// The minimum covers of f's on-set from `primes` (all its prime implicants),
+// the search bounded from the start by `start` (a cover found otherwise:
+// those of its cubes that are primes count). Nothing when the cyclic core's
+// table could not be set up within the budget; when the search itself
+// runs out, the best cover it found, not proven.
 std::optional<CoverChoice> MinimumCover(const FunctionBits& f, const std::vector<Cube>& primes, int cap,
-                                        Budget& budget);
+                                        Budget& budget, const std::vector<Cube>& start = {});
 
 }  // namespace forms

@@ -25,14 +25,14 @@ std::string TieCount(const MinimalForm& form) {
 // What stands after the k-th form (from 0).
 std::string Remark(const MinimalForm& form, std::size_t k) {
   if (!form.Proven) return " (not proven minimal)";
-  if (form.Ties == 1) return "";
+  if (form.Ties == 1 && form.TiesCounted) return "";
   return " (" + std::to_string(k + 1) + " of " + TieCount(form) + " minimal)";
 }
 
 std::string NotWritten(FormState state) {
   switch (state) {
     case FormState::Written: return "";
-    case FormState::TooLarge: return "(not written: too large)";
+    case FormState::TooLarge: return "(not written: more than " + std::to_string(MaxProducts) + " products)";
     case FormState::CheckFailed: return "(not written: its check failed)";
   }
   return "";

@@ -27,6 +27,25 @@ FunctionBits ComplementOf(const FunctionBits& f) {
   return g;
 }
 
+Words IsolatedMinterms(const FunctionBits& f) {
+  Words upper(f.On.size()), isolated = f.On;
+  for (std::size_t w = 0; w < upper.size(); ++w) upper[w] = f.On[w] | f.DontCare[w];
+  const int low = f.Count < 6 ? f.Count : 6;
+  for (int j = 0; j < low; ++j) {
+    const unsigned shift = 1u << j;
+    for (std::size_t w = 0; w < upper.size(); ++w) {
+      // Each minterm's neighbour across variable bit j, within the word.
+      const std::uint64_t across = ((upper[w] & PositionBit[j]) >> shift) | ((upper[w] & ~PositionBit[j]) << shift);
+      isolated[w] &= ~across;
+    }
+  }
+  for (int j = low; j < f.Count; ++j) {
+    const std::size_t across = std::size_t{1} << (j - low);
+    for (std::size_t w = 0; w < upper.size(); ++w) isolated[w] &= ~upper[w ^ across];
+  }
+  return isolated;
+}
+
 std::uint64_t InWordMask(const Cube& c, int count) {
   const int low = count < 6 ? count : 6;
   std::uint64_t mask = LiveMask(count);

@@ -77,6 +77,11 @@ std::uint64_t CountInCube(const Cube& c, int count, const Words& set);
 // The literals of a cube.
 inline int LiteralCount(const Cube& c) { return __builtin_popcount(c.Care); }
 
+// The minterms of the on-set none of whose neighbours (the minterms one
+// variable away) lies in the on-set or the don't-cares: each is a prime
+// implicant of its own, and an essential one.
+Words IsolatedMinterms(const FunctionBits& f);
+
 // The minterms that are 1 in `set`, in rising order.
 template <class Each>
 void ForEachMinterm(const Words& set, Each each) {

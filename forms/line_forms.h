@@ -11,7 +11,7 @@ namespace forms {
 
 enum class FormState : std::uint8_t {
   Written,     // Texts holds the form and the listed ties, each checked equal
-  TooLarge,    // more than MaxProducts products, or too long to check in bounded time
+  TooLarge,    // more than MaxProducts products
   CheckFailed, // the form's text did not read back as the function: nothing is written
 };
 

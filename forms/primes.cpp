@@ -10,6 +10,11 @@ namespace {
 
 using CubeList = std::vector<Cube>;
 
+// More primes than this (16 MiB of them) are not listed: no covering
+// matrix of them could be set up, and a form of more products than
+// MaxProducts is not written.
+constexpr std::size_t MaxPrimes = std::size_t{1} << 21;
+
 // Splitting on the first of k variables halves the minterms. The halves of
 // a function of more than six variables are the halves of its words; of
 // fewer, the halves of its one word.
@@ -27,7 +32,8 @@ class PrimeFinder {
     }
     if (IsConstant(f, k, 0)) return {};
     if (IsConstant(f, k, LiveMask(k))) return {Cube{}};
-    if (k > 6) return Split(f, f + words / 2, k);
+    if (k > MaxMemoVariables) return Split(f, f + words / 2, k);
+    if (k > 6) return Remembered(f, k);
     auto& memo = memo_[k];
     if (const auto found = memo.find(*f); found != memo.end()) return found->second;
     const int half = 1 << (k - 1);
@@ -40,6 +46,27 @@ class PrimeFinder {
   bool Exhausted() const { return exhausted_; }
 
  private:
+  // The subfunctions of up to this many variables are remembered: the
+  // splits meet the same ones again and again.
+  static constexpr int MaxMemoVariables = 12;
+
+  struct WordsHash {
+    std::size_t operator()(const std::vector<std::uint64_t>& words) const {
+      std::uint64_t h = 0x9E3779B97F4A7C15ull;
+      for (const std::uint64_t w : words) h = (h ^ w) * 0xBF58476D1CE4E5B9ull + (h >> 29);
+      return std::size_t(h);
+    }
+  };
+
+  CubeList Remembered(const std::uint64_t* f, int k) {
+    std::vector<std::uint64_t> key(f, f + WordCount(k));
+    auto& memo = wideMemo_[k];
+    if (const auto found = memo.find(key); found != memo.end()) return found->second;
+    CubeList primes = Split(f, f + key.size() / 2, k);
+    if (!exhausted_) memo.emplace(std::move(key), primes);
+    return primes;
+  }
+
   static bool IsConstant(const std::uint64_t* f, int k, std::uint64_t word) {
     return std::all_of(f, f + WordCount(k), [&](std::uint64_t w) { return (w & LiveMask(k)) == word; });
   }
@@ -54,12 +81,16 @@ class PrimeFinder {
     const CubeList common = Primes(both.data(), k - 1);
     const bool f0InF1 = std::equal(f0, f0 + words, both.begin());
     const bool f1InF0 = std::equal(f1, f1 + words, both.begin());
-    CubeList primes = common;
     const std::uint32_t x = std::uint32_t{1} << (k - 1);
-    if (!f0InF1) AddOutside(Primes(f0, k - 1), common, Cube{x, 0}, primes);
-    if (!f1InF0) AddOutside(Primes(f1, k - 1), common, Cube{x, x}, primes);
-    std::sort(primes.begin(), primes.end(), CubeBefore);
-    if (!budget_.Spend(std::int64_t(primes.size()))) exhausted_ = true;
+    CubeList low, high;
+    if (!f0InF1) AddOutside(Primes(f0, k - 1), common, Cube{x, 0}, low);
+    if (!f1InF0) AddOutside(Primes(f1, k - 1), common, Cube{x, x}, high);
+    // In CubeBefore order the primes that name x come after all of
+    // `common`, and each list stays in order with x added: a merge.
+    CubeList primes = common;
+    primes.reserve(common.size() + low.size() + high.size());
+    std::merge(low.begin(), low.end(), high.begin(), high.end(), std::back_inserter(primes), CubeBefore);
+    if (!budget_.Spend(std::int64_t(primes.size())) || primes.size() > MaxPrimes) exhausted_ = true;
     return primes;
   }
 
@@ -73,6 +104,7 @@ class PrimeFinder {
   Budget& budget_;
   bool exhausted_ = false;
   std::unordered_map<std::uint64_t, CubeList> memo_[7];
+  std::unordered_map<std::vector<std::uint64_t>, CubeList, WordsHash> wideMemo_[MaxMemoVariables + 1];
 };
 
 }  // namespace

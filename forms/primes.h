@@ -29,7 +29,8 @@ inline bool CubeBefore(const Cube& x, const Cube& y) {
 }
 
 // The prime implicants of f's on-set and don't-cares that hold some minterm
-// of the on-set, in CubeBefore order; nothing when the budget ran out.
+// of the on-set, in CubeBefore order; nothing when the budget ran out or
+// a step had more than 2^21 of them.
 std::optional<std::vector<Cube>> PrimeImplicants(const FunctionBits& f, Budget& budget);
 
 }  // namespace forms

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the page with Debian's emscripten into DIR/page (index.html, its
-# style and script, talix.js and talix.wasm), a folder that any static web
-# server serves. Used by serve.sh and by the page's tests.
+# Builds the page with Debian's emscripten into DIR/page (the workbench
+# index.html and the console page console.html, their styles and scripts,
+# talix.js and talix.wasm), a folder that any static web server serves.
+# Used by serve.sh and by the page's tests and benchmark.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"

@@ -1,7 +1,9 @@
 #include "table/fast_check/widths.h"
 
 #include <array>
-#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// clang 14 cannot read the header in C++ (it spells bool as _Bool): there
+// the compiler's own test is used.
+#if defined(__x86_64__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #define TALIX_LIBC_CPU_FEATURES 1
 #include <sys/platform/x86.h>
 #endif
@@ -37,9 +39,23 @@ std::vector<std::uint64_t> ValuesIn(const CompiledLine& line) {
     return ValuesOn<V>(line);                                                                              \
   }
 
+#if defined(__EMSCRIPTEN__)
+// WebAssembly has one vector width, 128 bits: a wider layout would make the
+// page's file larger for little speed, so every wide width runs on it.
+using Wide256 = std::uint64_t __attribute__((vector_size(16)));
+using Wide512 = Wide256;
+TALIX_WIDTH_RUNS(Bits256, "avx2", Wide256)
+#define FirstFalseBits512 FirstFalseBits256
+#define ValuesBits512 ValuesBits256
+#define FirstFalseBits512On256 FirstFalseBits256
+#define ValuesBits512On256 ValuesBits256
+#else
+using Wide256 = V256;
+using Wide512 = V512;
 TALIX_WIDTH_RUNS(Bits256, "avx2", V256)
 TALIX_WIDTH_RUNS(Bits512, "avx512f", V512)
 TALIX_WIDTH_RUNS(Bits512On256, "avx2", V512)
+#endif
 #undef TALIX_WIDTH_RUNS
 #undef TALIX_TARGET
 
@@ -56,17 +72,28 @@ bool HasAvx512() { return CPU_FEATURE_ACTIVE(AVX512F); }
 bool HasAvx2() { return __builtin_cpu_init(), __builtin_cpu_supports("avx2"); }
 bool HasAvx512() { return __builtin_cpu_init(), __builtin_cpu_supports("avx512f"); }
 #else
-// Compiled for the target itself, the wide vectors run wherever it does.
+// Compiled for the target itself, the wide vectors run wherever it does;
+// in WebAssembly the one wide layout answers as the 256-bit width.
 bool HasAvx2() { return true; }
+#if defined(__EMSCRIPTEN__)
+bool HasAvx512() { return false; }
+#else
 bool HasAvx512() { return true; }
+#endif
+#endif
+
+#if defined(__EMSCRIPTEN__)
+using Narrow = Wide256;  // WebAssembly's one width serves the 64-bit one too
+#else
+using Narrow = std::uint64_t;
 #endif
 
 // ORDER VECTORWIDTH
 constexpr std::array<WidthRunner, 4> Runners{{
-    {BlockBits<std::uint64_t>, Always, FirstFalseIn<std::uint64_t>, ValuesIn<std::uint64_t>},
-    {BlockBits<V256>, HasAvx2, FirstFalseBits256, ValuesBits256},
-    {BlockBits<V512>, HasAvx512, FirstFalseBits512, ValuesBits512},
-    {BlockBits<V512>, HasAvx2, FirstFalseBits512On256, ValuesBits512On256},
+    {BlockBits<Narrow>, Always, FirstFalseIn<Narrow>, ValuesIn<Narrow>},
+    {BlockBits<Wide256>, HasAvx2, FirstFalseBits256, ValuesBits256},
+    {BlockBits<Wide512>, HasAvx512, FirstFalseBits512, ValuesBits512},
+    {BlockBits<Wide512>, HasAvx2, FirstFalseBits512On256, ValuesBits512On256},
 }};
 
 }  // namespace

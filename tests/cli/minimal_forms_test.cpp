@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,21 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "sum of products: a'c+ab'+bc' (2 of 2 minimal)\n"
                  "product of sums: (a+b+c)(a'+b'+c')\n",
                  0},
-        // Every pair of letters in a cycle: its minimal covers are too many
-        // to search through in time.
-        TextCase{"TheFallbackSaysItIsNotProvenMinimal",
+        // Every pair of letters in a cycle: its minimal covers (11! of
+        // them, one per round of the twelve letters) are too many to count.
+        TextCase{"TiesTooManyToCountAreALowerBound",
                  {"--minimal", "-e", "a'b+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l+l'a"},
                  "S : a'b+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l+l'a\n"
-                 "sum of products: a'b+al'+b'c+c'd+d'e+e'f+f'g+g'h+h'i+i'j+j'k+k'l (not proven minimal)\n"
+                 "sum of products: a'i+al'+b'c+bi'+c'd+d'e+e'j+f'g+fk'+g'h+h'l+j'k (1 of at least 1 minimal)\n"
                  "product of sums: (a+b+c+d+e+f+g+h+i+j+k+l)(a'+b'+c'+d'+e'+f'+g'+h'+i'+j'+k'+l')\n",
-                 0},
-        TextCase{"FormsTooLargeAreNotWritten",
-                 {"--minimal", "-e", "a@b@c@d@e@f@g@h@i@j@k@l@m@n"},
-                 "S : a@b@c@d@e@f@g@h@i@j@k@l@m@n\n"
-                 "sum of products: (not written: too large)\n"
-                 "product of sums: (not written: too large)\n",
                  0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The parity of 14 letters: both forms in full, 8192 products (sums) of
+// all 14 letters, each true (false) exactly where an odd number of them is.
+TEST(MinimalForms, LargeFormsAreWrittenInFull) {
+  const cli::Run run = Talix({"--minimal", "-e", "a@b@c@d@e@f@g@h@i@j@k@l@m@n"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t sum = run.out.find("\nsum of products: ") + 18, product = run.out.find("\nproduct of sums: ");
+  ASSERT_NE(product, std::string::npos);
+  std::vector<std::string> products;
+  for (std::size_t at = sum, end; at < product; at = end + 1) {
+    end = std::min(run.out.find('+', at), product);
+    products.push_back(run.out.substr(at, end - at));
+  }
+  std::set<std::string> distinct(products.begin(), products.end());
+  EXPECT_EQ(distinct.size(), 8192u);
+  for (const std::string& p : products) {
+    const auto negated = std::count(p.begin(), p.end(), '\'');
+    EXPECT_EQ(p.size() - std::size_t(negated), 14u) << p;
+    EXPECT_EQ((14 - negated) % 2, 1) << p;
+  }
+  const std::string sums = run.out.substr(product + 18);
+  EXPECT_EQ(std::count(sums.begin(), sums.end(), '('), 8192);
+  EXPECT_EQ(sums.back(), '\n');
+}
 
 // The forms of these lines, each compared with its line by talix: the
 // assertion LINE=FORM? is true.

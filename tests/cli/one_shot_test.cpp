@@ -337,15 +337,16 @@ TEST(OneShot, MessagesAreInTheLocalesEncoding) {
 
 // Memory that runs out ends the run with a message and ENOMEM's number,
 // the lines worked before it written; a file of any number of short lines
-// is worked in bounded memory. (The sanitizers' run-time needs more address
-// space than the limits leave.)
+// is worked in bounded memory. (The forms of the parity of 26 letters need
+// some 75 MB, its table's bits alone 16. The sanitizers' run-time needs
+// more address space than the limits leave.)
 TEST(OneShot, EndsWithItsOwnStatusWhenMemoryRunsOut) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
   const std::string parity = "a@b@c@d@e@f@g@h@i@j@k@l@m@n@o@p@q@r@s@t@u@v@w@x@y@z";
   const cli::Run run = cli::RunProgram(
-      "/bin/sh", {"-c", "ulimit -v 150000; exec " + std::string(TALIX_BINARY) + " --minimal -e a+b -e \"$0\"", parity},
+      "/bin/sh", {"-c", "ulimit -v 60000; exec " + std::string(TALIX_BINARY) + " --minimal -e a+b -e \"$0\"", parity},
       {cli::PlainEnvironment()});
   EXPECT_EQ(run.out, "S : a+b\nsum of products: a+b\nproduct of sums: a+b\nS : " + parity + "\n");
   EXPECT_EQ(run.err, "talix: out of memory\n");

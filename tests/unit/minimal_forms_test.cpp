@@ -423,10 +423,14 @@ TEST_F(MinimalForms, FallbackIsLabelledNotProvenAndStillEqual) {
             CheckResult::Equal);
 }
 
-TEST_F(MinimalForms, TooManyProductsGiveNoForm) {
+TEST_F(MinimalForms, ManyProductsAreGivenInFull) {
   // The parity of 14 variables needs 8192 products of 14 literals.
   const TruthFunction f = FunctionOfText("a@b@c@d@e@f@g@h@i@j@k@l@m@n");
-  EXPECT_TRUE(MinimalFormOf(BitsOf(f), FormKind::SumOfProducts, 1).Forms.empty());
+  const MinimalForm sum = MinimalFormOf(BitsOf(f), FormKind::SumOfProducts, 1);
+  EXPECT_TRUE(sum.Proven);
+  EXPECT_EQ(sum.FormCost, (Cost{8192, 8192 * 14}));
+  EXPECT_EQ(CheckForm(FormText(sum.Forms[0], FormKind::SumOfProducts, f.Letters), FormKind::SumOfProducts, f),
+            CheckResult::Equal);
 }
 
 TEST_F(MinimalForms, TwentySixVariables) {

@@ -61,6 +61,7 @@ TEST(ScreenModel, ScrollsAtTheBottomIntoTheHistory) {
   screen.Write(Numbered(30));
   EXPECT_EQ(screen.LineCount(), 31);
   EXPECT_EQ(screen.FirstScreenLine(), 6);
+  EXPECT_EQ(screen.Scrolled(), 6);
   EXPECT_EQ(screen.Line(0), "line 0" + std::string(74, ' '));
   EXPECT_EQ(screen.Line(5).substr(0, 7), "line 5 ");
   std::string expected;
@@ -87,6 +88,8 @@ TEST(ScreenModel, HistoryKeepsTheLast2000Lines) {
   EXPECT_EQ(screen.Line(0).substr(0, 8), "line 76 ");
   EXPECT_EQ(screen.Line(screen.LineCount() - 2).substr(0, 10), "line 2099 ");
   EXPECT_EQ(screen.CursorLine(), screen.LineCount() - 1);
+  // The lines above the screen counted from the start, the dropped ones too.
+  EXPECT_EQ(screen.Scrolled(), 2101 - ScreenModel::ScreenLines);
 }
 
 TEST(ScreenModel, ClearBlanksTheScreenAndKeepsTheHistory) {

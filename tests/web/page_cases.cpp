@@ -27,7 +27,17 @@ using expected::Lines;
 // by name, with these bytes. TerminalListing: the same file as the terminal
 // build writes it for the case's keys. Bells: how many bells have rung so
 // far. Spoken: what the live region for screen readers says now. Again: the
-// page's button that starts anew.
+// page's button that starts anew. Paste: text put on the clipboard, then
+// pasted with the key named. Kept: keys (names between blanks) that the
+// page must leave to the browser. SaidAsTerminal: everything the live
+// region has said, each line once, must be the lines of the terminal
+// build's transcript for the case's keys, then the end of the run. Leave:
+// the page is reloaded with a listing open and must ask first (the answer
+// is to stay). ListingSoFar: the open listing offered by the page, a
+// beginning of the file the terminal build writes for the case's keys.
+// Fits: the whole screen within the window, nothing to scroll; Zoom: the
+// window as at 200 %. ContextMenu: the context menu opened over the screen
+// must be the key field's, whose Paste types.
 struct Step {
   const char* kind;
   std::string text;  // Latin-1 codes, or UTF-8 where `utf8`
@@ -50,6 +60,13 @@ Step Exit(int code) { return {"exit", std::to_string(code)}; }
 Step Bells(int count) { return {"bells", std::to_string(count)}; }
 Step Spoken(std::string_view lines) { return {"spoken", std::string(lines)}; }
 const Step Again{"again", ""};
+Step Paste(std::string key, std::string utf8) { return {"paste", std::move(utf8), std::move(key), true}; }
+Step Kept(std::string keys) { return {"kept", std::move(keys)}; }
+const Step SaidAsTerminal{"saidAsTerminal", ""};
+const Step Leave{"leave", ""};
+const Step Fits{"fits", ""};
+const Step Zoom{"zoom", ""};
+const Step ContextMenu{"contextMenu", ""};
 
 std::string WithoutTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
@@ -69,7 +86,9 @@ Step Screen(std::string_view transcript) {
 const std::string& Pause = expected::Pause;
 const std::string Alphabet = "abcdefghijklmnopqrstuvwxyz";
 
-std::string Prompted(std::string_view keys) { return expected::Menu() + "E\r\nS : " + std::string(keys); }
+std::string Prompted(std::string_view keys, std::string_view listing = "off") {
+  return expected::Menu(listing) + "E\r\nS : " + std::string(keys);
+}
 std::string Caret(int column) { return std::string(column, ' ') + "^\r\n\a"; }
 std::string Report(int column, int error) { return Caret(column) + std::string(expected::Messages[error]) + "\r\n"; }
 
@@ -78,9 +97,9 @@ std::vector<Case> Cases() {
   const std::string tautology = Alphabet + "+(" + Alphabet + ")'?";
   const std::string afterParity = Prompted(parity + "\r\n") + expected::ParityPage(0) + Pause;
   const std::string tableOfA = Lines({"", "a|S", "-+-", "0|0", "1|1", ""});
-  // The lines the error report changed, without their trailing blanks; the
-  // echo of typing alone says nothing.
-  const std::string whatChanged = "       ^\n" + WithoutTrailingBlanks(expected::Messages[1]) + "\nS :";
+  // The lines finished since the last thing said, without their trailing
+  // blanks; the echo of typing alone says nothing.
+  const std::string whatChanged = "S : a+(b\n       ^\n" + WithoutTrailingBlanks(expected::Messages[1]);
   const std::string tableOfAC = Lines({"", "ac|S", "--+-", "00|0", "01|1", "10|1", "11|1", ""});
   const std::string listedA = expected::Menu("broken.lst") + "E\r\nS : a\r\n";
   return {
@@ -128,6 +147,24 @@ std::vector<Case> Cases() {
       {"ListingAsTheTerminalWritesIt",
        {Keys("lfout.lst\nea+b\na?\na\xe9+\na+(b\n" + parity + "\n\n\x03\nlox"), Exit(0),
         {"terminalListing", "", "out.lst"}}},
+      {"PasteTypesItsLines",
+       {Keys("e"), Paste("Control+V", "a+b\r\na\n"), Screen(Prompted("a+b\r\n") + expected::TableOfAPlusB + "S : a\r\n" +
+                                                          tableOfA + "S : "),
+        ContextMenu, Paste("Shift+Insert", "ac"), Screen(Prompted("a+b\r\n") + expected::TableOfAPlusB + "S : a\r\n" + tableOfA + "S : ac")}},
+      {"BrowserKeepsTheKeysTheProgramDoesNotRead",
+       {Keys("e"), Kept("F5 Control+R Control+Minus Control+Equal Control+0 Control+T Control+W Control+L Control+Shift+I F12 "
+                        "F11 Tab Shift+Tab"),
+        Keys("a\n"), Screen(Prompted("a\r\n") + tableOfA + "S : ")}},
+      {"HistorySurvivesStartingAgain",
+       {Keys("ea+b\n(a+c)\n\nx"), Exit(0), Again, Keys("e"), Press("ArrowUp"), Press("ArrowUp"),
+        Screen(expected::Menu() + "E\r\nS : a+b")}},
+      {"LiveRegionSaysEachLineOnce",
+       {Keys("e" + parity + "\n"), Screen(afterParity), Keys("\x03" "a\n\nx"), Exit(0), SaidAsTerminal}},
+      {"LeavingWithAListingOpenAsksFirst",
+       {Keys("lfopen.lst\nea+b\n" + parity + "\n"), Screen(expected::Menu("open.lst") + "E\r\nS : a+b\r\n" + expected::TableOfAPlusB + "S : " + parity + "\r\n" +
+               expected::ParityPage(0) + Pause),
+        Leave, {"listingSoFar", "", "open.lst"}}},
+      {"ScreenFitsTheWindow", {Fits, Zoom, Fits, Keys("ea\n"), Screen(Prompted("a\r\n") + tableOfA + "S : ")}},
   };
 }
 

@@ -1,6 +1,8 @@
-// The page around the program: it draws the screen the console hands over,
-// takes the keys, offers each listing file as a download when it is closed,
-// and shows how the run ended. The console's side is
+// The page around the program (console.html): it draws the screen the
+// console hands over, scaled to fit the window, takes the keys the program
+// reads and leaves the others to the browser, types a paste, offers each
+// listing file as a download when it is closed (and the open one before the
+// page is left), keeps the history across starts and shows how the run ended. The console's side is
 // console/web/web_console.cpp.
 "use strict";
 
@@ -11,6 +13,7 @@ const talixPage = (() => {
   const screen = document.getElementById("screen");
   const field = document.getElementById("keys");
   const spoken = document.getElementById("spoken");
+  const listingBar = document.getElementById("listing");
 
   // ---- The screen --------------------------------------------------------
 
@@ -50,23 +53,40 @@ const talixPage = (() => {
     line.replaceChildren(text.slice(0, column), cursor, text.slice(column + 1));
   }
 
-  // Redraws the lines that changed, and says them in the live region, but
-  // for the echo of typing: the cursor's line alone.
-  function paint(cells, row, column) {
-    const changed = [];
-    let others = false;
+  // The live region says each line once, when the cursor has left it (the
+  // lines are numbered from the start of the run, `topLine` the screen's
+  // top one), and at the end of the run the rest of the screen.
+  let spokenUpTo = 0;  // the number of the first line not yet said
+  // What is said in one turn of the page goes out at once, so that a later
+  // line does not cut off an earlier one.
+  let toSay = [];
+  function say(fromRow, toRow, more = []) {
+    const said = [];
+    for (let i = Math.max(0, fromRow); i < toRow; ++i) if (shownLines[i].trim() !== "") said.push(shownLines[i].trimEnd());
+    said.push(...more);
+    if (said.length === 0) return;
+    if (toSay.length === 0) queueMicrotask(() => {
+      spoken.textContent = toSay.join("\n");
+      toSay = [];
+    });
+    toSay.push(...said);
+  }
+
+  let shownTop = 0;
+  // Redraws the lines that changed, and says the lines finished since.
+  function paint(cells, row, column, topLine) {
     for (let i = 0; i < Lines; ++i) {
       const text = lineText(cells, i);
       if (text === shownLines[i] && i !== row && i !== cursorRow) continue;
-      if (text !== shownLines[i] && text.trim() !== "") {
-        changed.push(text.trimEnd());
-        others ||= i !== row;
-      }
       shownLines[i] = text;
       showLine(i, text, i === row ? column : -1);
     }
     cursorRow = row;
-    if (others) spoken.textContent = changed.join("\n");
+    shownTop = topLine;
+    if (topLine + row > spokenUpTo) {
+      say(spokenUpTo - topLine, row);
+      spokenUpTo = topLine + row;
+    }
     timings.lastPaint = performance.now();
     timings.paintedKeyDowns = timings.keyDowns;
     if (timings.firstFrame === null) requestAnimationFrame(() => { timings.firstFrame = performance.now(); });
@@ -126,26 +146,18 @@ const talixPage = (() => {
   }
 
   // Keys without a character, as a PC keyboard gives them: 0, then the code.
+  // The function keys, Insert and Tab the program reads nowhere: they stay
+  // the browser's (reload, full screen, developer tools, Shift-Insert's
+  // paste, moving the focus).
   const ExtendedKeys = {
     ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
-    PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+    PageUp: 73, PageDown: 81, Delete: 83,
   };
-  const EditingKeys = {Enter: 13, Backspace: 8, Tab: 9, Escape: 27};
+  const EditingKeys = {Enter: 13, Backspace: 8, Escape: 27};
 
-  // Ctrl with a letter gives 1 to 26, with [ ] ^ _ the codes 27 and 29 to
-  // 31; Ctrl-@ would give 0, the start of an extended key, so it gives nothing.
-  function controlCode(event) {
-    const letter = /^Key([A-Z])$/.exec(event.code);
-    if (letter !== null) return letter[1].charCodeAt(0) - 64;
-    switch (event.key) {
-      case "[": return 27;
-      case "]": return 29;
-      case "^": case "6": return 30;
-      case "_": case "-": return 31;
-      default: return null;
-    }
-  }
+  // Of the control keys the program reads Ctrl-C alone; the others (Ctrl-V's
+  // paste, Ctrl-R, Ctrl-T, Ctrl-minus's zoom) stay the browser's.
+  const controlCode = event => event.code === "KeyC" && !event.shiftKey ? 3 : null;
 
   // Ctrl-Pause (which browsers may call Cancel), Break, and for keyboards
   // without them Ctrl-\, as in the other builds.
@@ -197,6 +209,27 @@ const talixPage = (() => {
     typeText(text);
   }
 
+  // A paste types its characters, a line end as Enter.
+  function onPaste(event) {
+    if (!running) return;
+    event.preventDefault();
+    const text = event.clipboardData?.getData("text/plain") ?? "";
+    text.split(/\r\n|\r|\n/).forEach((line, i) => {
+      if (i > 0) deliver(13);
+      typeText(line);
+    });
+  }
+
+  // The context menu over the screen is the key field's, with its Paste: the
+  // field moves under the pointer as the right button goes down, before the
+  // browser looks for what the menu is over.
+  function onPointerDown(event) {
+    if (!running || event.button !== 2 || selectionInScreen()) return;
+    field.style.left = `${event.pageX - 4}px`;
+    field.style.top = `${event.pageY - 4}px`;
+    field.focus();
+  }
+
   // On-screen keyboards may give Enter and Backspace as edits of the field
   // alone, without a key of their own.
   const EditsAsKeys = {insertLineBreak: 13, insertParagraph: 13, deleteContentBackward: 8};
@@ -211,6 +244,8 @@ const talixPage = (() => {
   field.addEventListener("compositionstart", () => { composing = true; });
   field.addEventListener("compositionend", () => { composing = false; takeTypedText(); });
   field.addEventListener("input", takeTypedText);
+  field.addEventListener("paste", onPaste);
+  document.addEventListener("pointerdown", onPointerDown);
   // A click on the page gives the keys back to the field, but leaves a
   // selection of the screen's text to be copied.
   document.addEventListener("mouseup", () => { if (!selectionInScreen()) field.focus(); });
@@ -249,17 +284,49 @@ const talixPage = (() => {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  const baseName = path => path.slice(path.lastIndexOf("/") + 1);
+  const written = (FS, stream) => (stream.flags & 3) !== 0 && stream.node && FS.isFile(stream.node.mode);
+
   // Every regular file the program wrote is offered as it is closed: the
-  // listing at O, at another F and at the end of the run.
-  function watchClosedFiles(FS) {
-    const close = FS.close;
+  // listing at O, at another F and at the end of the run. While one is
+  // open, the page offers it as written so far, and asks before it is left.
+  let openFiles = new Set();
+  let files = null;
+  function watchFiles(FS) {
+    files = FS;
+    openFiles = new Set();
+    const open = FS.open, close = FS.close;
+    FS.open = (...args) => {
+      const stream = open(...args);
+      if (written(FS, stream)) openFiles.add(stream.path);
+      showListingBar();
+      return stream;
+    };
     FS.close = stream => {
-      const written = (stream.flags & 3) !== 0 && stream.node && FS.isFile(stream.node.mode);
-      const path = stream.path;
+      const path = stream.path, wrote = written(FS, stream);
       close(stream);
-      if (written) offerDownload(path.slice(path.lastIndexOf("/") + 1), FS.readFile(path));
+      openFiles.delete(path);
+      showListingBar();
+      if (wrote) offerDownload(baseName(path), FS.readFile(path));
     };
   }
+
+  function showListingBar() {
+    listingBar.hidden = openFiles.size === 0;
+    const [path] = openFiles;
+    if (path !== undefined) document.getElementById("listing-name").textContent = baseName(path);
+  }
+
+  function offerOpenListing() {
+    for (const path of openFiles) offerDownload(baseName(path), files.readFile(path));
+  }
+
+  document.getElementById("listing-download").addEventListener("click", offerOpenListing);
+  window.addEventListener("beforeunload", event => {
+    if (!running || openFiles.size === 0) return;
+    event.preventDefault();
+    event.returnValue = "";
+  });
 
   // ---- The run --------------------------------------------------------------
 
@@ -277,6 +344,9 @@ const talixPage = (() => {
         code === null ? "TALIX has stopped." : `TALIX has ended with exit code ${code}.`;
     document.getElementById("report").textContent = report;
     document.getElementById("ended").hidden = false;
+    say(spokenUpTo - shownTop, Lines, [document.getElementById("ending").textContent]);
+    openFiles.clear();
+    showListingBar();
     document.getElementById("again").focus();
   }
 
@@ -302,13 +372,14 @@ const talixPage = (() => {
     report = "";
     ended = null;
     running = true;
+    spokenUpTo = 0;
     screen.classList.remove("ended");
     document.getElementById("ended").hidden = true;
     if (withLink) linkKeys();
     field.focus();
     createTalix({
       talixPage: api,
-      preRun: [module => watchClosedFiles(module.FS)],
+      preRun: [module => watchFiles(module.FS)],
       onExit: showEnd,
       onAbort: what => { report ||= String(what); showEnd(null); },
       print: () => {},
@@ -320,9 +391,19 @@ const talixPage = (() => {
   // A link opened in the same tab starts the page anew with its line.
   window.addEventListener("hashchange", () => { if (location.hash.startsWith("#e=")) location.reload(); });
 
+  // The lines typed in this page's runs, as Latin-1 codes, oldest first: a
+  // new start takes them as its history.
+  const typedLines = [];
+  const HistoryKept = 100;
+  function remember(codes) {
+    if (codes.every(code => code === 32)) return;
+    typedLines.push(codes);
+    if (typedLines.length > HistoryKept) typedLines.shift();
+  }
+
   const api = {
-    paint, nextKey, bell,
-    breakPending: () => broken,
+    paint, nextKey, bell, remember,
+    historyLine: index => index < typedLines.length ? typedLines[index] : null,
     bellsRung: () => bellsRung,
     report: bytes => { report = String.fromCharCode(...bytes); },
     // For tests and benchmarks: what the page shows and how it went.
