@@ -3,11 +3,12 @@
 // Exact: the multiple-output prime implicants (shared_primes.h) and a
 // minimum cover of the rows (output, on-set minterm) by them
 // (shared_covering.h), each column one product that any output of its tag
-// may use. Where that cannot finish within its half of the budget: the
-// heuristic (shared_heuristic.h) from each output's own minimal cover
-// merged, from the search's best cover and from the minterms, the best
-// kept; so never worse than the merged own minima. Either way each output
-// then uses only the products it needs.
+// may use. Where that cannot finish within its half of the budget (the
+// search within a bound of its own, by the size of its matrix): the
+// heuristic (shared_heuristic.h) from each output's own cover merged (its
+// minimum, for few inputs), from the search's best cover and from the
+// minterms, the best kept; so, for few inputs, never worse than the merged
+// own minima. Either way each output then uses only the products it needs.
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "forms/heuristic.h"
 #include "forms/minimal.h"
 #include "forms/shared_cover.h"
 #include "forms/shared_covering.h"
@@ -37,14 +39,20 @@ constexpr std::size_t MaxThreads = 8;
 constexpr std::size_t MaxMintermStart = 4096;
 constexpr std::size_t MaxMeets = 2048;
 // The covering search's work for each entry of the matrix, and in all, at
-// most (a quarter of the exact method's share): one that needs more seldom
+// most (a sixteenth of the exact method's share): one that needs more seldom
 // finishes at all, and the heuristic then does as well in a small part of
 // the time.
 constexpr std::int64_t SearchWorkPerEntry = std::int64_t{1} << 16;
-constexpr std::int64_t MostSearchWork = SharedBudget / 8;
+constexpr std::int64_t MostSearchWork = SharedBudget / 32;
 // Each of the heuristic's later starts may take this many times the work
 // of its first: where one takes far more it seldom does better.
 constexpr std::int64_t LaterStartWork = 3;
+// Each output's own minimum, as the heuristic's start, up to this many
+// inputs, where it is cheap; beyond, where it can take seconds, the
+// output's own heuristic cover within this work, as Espresso starts from a
+// cover and not from minima.
+constexpr int MaxOwnMinimumInputs = 8;
+constexpr std::int64_t OwnCoverWork = std::int64_t{1} << 24;
 
 // Calls each(row) for each on-set minterm of output o that c holds, `row`
 // the minterm's rank among the output's on-set minterms plus `first`.
@@ -187,7 +195,7 @@ Cost ProductsCost(const std::vector<SharedProduct>& products) {
   return cost;
 }
 
-// The cover given where one would take more than MaxProducts products.
+// The cover given where one would take more than MaxSharedProducts products.
 SharedCover TooLarge(const Outputs& outputs) {
   return SharedCover{outputs.Count, {}, std::vector<std::vector<int>>(outputs.Size()), false};
 }
@@ -210,7 +218,7 @@ std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget, bool& t
   budget.Left += std::max<std::int64_t>(search.Left, 0);
   if (!columns) return std::nullopt;
   // More than a cover can be given with, and too many to assemble.
-  if (columns->Columns.size() > MaxProducts) {
+  if (columns->Columns.size() > MaxSharedProducts) {
     tooLarge = columns->Proven;
     return std::nullopt;
   }
@@ -221,9 +229,15 @@ std::optional<SharedCover> Exact(const Outputs& outputs, Budget& budget, bool& t
   return cover;
 }
 
-// An output's own minimal sum of products; nothing where it has more
-// than MaxProducts products.
+// An output's own minimal sum of products, or beyond MaxOwnMinimumInputs
+// its own heuristic cover; nothing where it has more than MaxProducts
+// products (or its heuristic cover more than twice MaxSharedProducts, too
+// many to start from).
 std::optional<std::vector<Cube>> OwnMinimum(const FunctionBits& f) {
+  if (f.Count > MaxOwnMinimumInputs) {
+    Budget budget{OwnCoverWork};
+    return HeuristicCover(f, {}, 2 * MaxSharedProducts, budget);
+  }
   MinimalForm form = MinimalFormOf(f, FormKind::SumOfProducts, 1);
   if (form.Forms.empty()) return std::nullopt;
   return std::move(form.Forms[0]);
@@ -323,13 +337,12 @@ void ImproveWithin(const Outputs& outputs, std::vector<SharedProduct> start, std
 // (when there is one), the later starts each within a few times the work
 // of the first.
 // Nothing where that cover would be too large to be given; a start of
-// more than twice MaxProducts products is too many to improve.
+// more than twice MaxSharedProducts products is too many to improve.
 std::optional<SharedCover> Heuristic(const Outputs& outputs, const std::optional<SharedCover>& found, Budget& budget) {
   std::optional<std::vector<SharedProduct>> merged = MergedMinima(outputs);
   if (!merged) return std::nullopt;
   std::vector<SharedProduct> start = std::move(*merged);
-  if (found && SharedCost(*found) < ProductsCost(start)) start = ProductsOf(outputs, *found);
-  if (start.size() > 2 * MaxProducts) return std::nullopt;
+  if (start.size() > 2 * MaxSharedProducts) return std::nullopt;
   std::vector<SharedProduct> withMeets = WithMeets(start, outputs);
   const std::int64_t before = budget.Left;
   std::vector<SharedProduct> best = ImprovedSharedCover(outputs, std::move(start), budget);
@@ -337,7 +350,8 @@ std::optional<SharedCover> Heuristic(const Outputs& outputs, const std::optional
   ImproveWithin(outputs, std::move(withMeets), later, budget, best);
   if (std::optional<std::vector<SharedProduct>> minterms = MintermCover(outputs, MaxMintermStart))
     ImproveWithin(outputs, std::move(*minterms), later, budget, best);
-  if (best.size() > MaxProducts) return std::nullopt;
+  if (found) ImproveWithin(outputs, ProductsOf(outputs, *found), later, budget, best);
+  if (best.size() > MaxSharedProducts) return std::nullopt;
   std::vector<SharedProduct> improved;
   for (SharedProduct& p : best) improved.push_back({p.Product, TagOf(p.Product, outputs)});
   return Assembled(outputs, std::move(improved));

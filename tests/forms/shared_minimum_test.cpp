@@ -270,10 +270,10 @@ FunctionBits Parity(int count) {
   return f;
 }
 
-// A cover of MaxProducts products is given; of one more, not, whether by
-// the exact method or by the heuristic (without the budget for the other),
-// nor where an output's own minimum alone has more.
-TEST(SharedMinimum, ACoverOfMoreThanMaxProductsIsNotGiven) {
+// A cover of MaxSharedProducts products is given; of one more, not,
+// whether by the exact method or by the heuristic (without the budget for
+// the other), nor where an output's own minimum alone has more.
+TEST(SharedMinimum, ACoverOfMoreThanMaxSharedProductsIsNotGiven) {
   auto constant = [](int count, std::uint64_t value) {
     return FunctionBits{count, Words(WordCount(count), value), Words(WordCount(count), 0)};
   };
@@ -281,7 +281,7 @@ TEST(SharedMinimum, ACoverOfMoreThanMaxProductsIsNotGiven) {
   const std::vector<FunctionBits> most = {Parity(13), constant(13, 0)};
   const SharedCover given = SharedMinimum(most, budget);
   ExpectCorrect(given, most);
-  EXPECT_EQ(given.Products.size(), MaxProducts);
+  EXPECT_EQ(given.Products.size(), MaxSharedProducts);
   EXPECT_TRUE(given.Proven);
   FunctionBits firstInput = constant(14, 0);  // a: the upper half of the minterms
   std::fill(firstInput.On.begin() + long(firstInput.On.size() / 2), firstInput.On.end(), ~std::uint64_t{0});
