@@ -13,7 +13,7 @@ set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD:-$repo/build/release}"
 if [ $# -eq 0 ]; then
-  set -- "${PLA_DIR:-/work/shared/pla}"/*.pla
+  set -- "${PLA_DIR:-$repo/tests/pla}"/*.pla
 fi
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 ninja -C "$build" talix shared_minimum_bench > /dev/null
