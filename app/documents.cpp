@@ -150,6 +150,20 @@ forms::FunctionBits WidenedBits(const forms::FunctionBits& f, const std::string&
   return wide;
 }
 
+// The shared minimum of the outputs; nothing, after the complaint, where it
+// is too large to give (no products, though some output has an on-set).
+std::optional<forms::SharedCover> SharedMinimumOf(const std::vector<forms::FunctionBits>& outputs,
+                                                  const Reporter& reporter) {
+  forms::Budget budget{forms::SharedBudget};
+  forms::SharedCover cover = forms::SharedMinimum(outputs, budget);
+  const auto hasOnSet = [](const forms::FunctionBits& f) {
+    return std::any_of(f.On.begin(), f.On.end(), [](std::uint64_t w) { return w != 0; });
+  };
+  if (!cover.Products.empty() || std::none_of(outputs.begin(), outputs.end(), hasOnSet)) return cover;
+  reporter.Complain("the shared sum of products of the outputs is too large to write");
+  return std::nullopt;
+}
+
 // Every expression and function of a run, one output each: the table of
 // them all, or with `covers` a cover of their sums of products over the
 // letters of them all: each output's own minimal sum merged, or with
@@ -218,15 +232,13 @@ class Circuit {
   Outcome WriteShared(const CircuitWriter& writer, const std::string& letters, const forms::Ports& ports,
                       DocumentSink& sink, const Reporter& reporter) {
     std::vector<forms::FunctionBits> outputs;
-    bool anyOn = false;
     for (CircuitOutput& o : outputs_) {
       outputs.push_back(o.Letters == letters ? std::move(o.Bits) : WidenedBits(o.Bits, o.Letters, letters));
       o.Bits = {};
-      anyOn = anyOn || std::any_of(outputs.back().On.begin(), outputs.back().On.end(), [](auto w) { return w != 0; });
     }
-    forms::Budget budget{forms::SharedBudget};
-    const forms::SharedCover cover = forms::SharedMinimum(outputs, budget);
-    if (cover.Products.empty() && anyOn) return TooLarge("the outputs together", reporter);
+    const std::optional<forms::SharedCover> shared = SharedMinimumOf(outputs, reporter);
+    if (!shared) return Failed;
+    const forms::SharedCover& cover = *shared;
     if (!cover.Proven) sink.Write(std::string(writer.Comment) + "the shared cover is not proven minimal\n");
     sink.Write(writer.Cover(cover, ports));
     return Answered;
@@ -578,16 +590,8 @@ class Forms final : public LineWork {
   // complaint, where it is too large to give.
   std::optional<forms::SharedCover> SharedCoverOf(const std::vector<forms::NamedFunction>& group) {
     std::vector<forms::FunctionBits> outputs;
-    bool anyOn = false;
-    for (const forms::NamedFunction& f : group) {
-      outputs.push_back(forms::BitsOf(*Prepared(f)));
-      anyOn = anyOn || std::any_of(outputs.back().On.begin(), outputs.back().On.end(), [](auto w) { return w != 0; });
-    }
-    forms::Budget budget{forms::SharedBudget};
-    forms::SharedCover cover = forms::SharedMinimum(outputs, budget);
-    if (!cover.Products.empty() || !anyOn) return cover;
-    reporter_.Complain("the shared sum of products of the outputs is too large to write");
-    return std::nullopt;
+    for (const forms::NamedFunction& f : group) outputs.push_back(forms::BitsOf(*Prepared(f)));
+    return SharedMinimumOf(outputs, reporter_);
   }
 
   // What the outputs share, after their forms: "shared cover: P products,

@@ -4,9 +4,10 @@
 # PLA the seconds, products and literals of each (the cubes and the input
 # literals of each one's PLA output) and whether talix's cover is proven
 # minimal (its output says "not proven" where it is not); then the totals.
-# Then the same minimiser in-process (shared_minimum_bench), which reads
-# the PLA itself, so that the algorithm is measured apart from the program.
-# Usage: bench/pla_bench.sh [FILE.pla...]   (default: $PLA_DIR/*.pla)
+# Then the same minimiser in-process (shared_minimum_bench, the PLA read as
+# the program reads it), so that the algorithm is measured apart from the
+# program's start and its documents.
+# Usage: bench/pla_bench.sh [FILE.pla...]   (default: $PLA_DIR/*.pla, or tests/pla)
 # BUILD names the build folder (build/release, made if need be); Espresso
 # is built there by scripts/build_espresso.sh.
 set -euo pipefail

@@ -13,7 +13,8 @@
 #include <string>
 
 #include "forms/shared_cover.h"
-#include "pla_reader.h"
+#include "app/pla_reader.h"
+#include "forms/named_function.h"
 
 namespace {
 
@@ -83,6 +84,21 @@ Result Espresso(const std::string& espresso, const std::string& file) {
 
 std::string Name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// The outputs of the PLA as the program reads them; none, after a message,
+// where it cannot be read.
+std::vector<forms::FunctionBits> OutputsOf(const std::string& path) {
+  std::string text, error;
+  std::vector<forms::NamedFunction> named;
+  PlaError wrong;
+  if (!ReadWholeFile(path, text, error) || !ReadPla(text, named, wrong)) {
+    std::cerr << "shared_minimum_bench: " << path << ": " << (error.empty() ? wrong.Message : error) << "\n";
+    return {};
+  }
+  std::vector<forms::FunctionBits> outputs;
+  for (const forms::NamedFunction& f : named) outputs.push_back(forms::BitsOfNamed(f));
+  return outputs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,12 +111,8 @@ int main(int argc, char** argv) {
   Result talixTotal{0, 0, 0, false}, espressoTotal{0, 0, 0, false};
   int proven = 0, fewer = 0, more = 0, files = 0;
   for (int i = 2; i < argc; ++i) {
-    std::string error;
-    const std::vector<forms::FunctionBits> outputs = bench::ReadPla(argv[i], error);
-    if (outputs.empty()) {
-      std::cerr << "shared_minimum_bench: " << argv[i] << ": " << error << "\n";
-      continue;
-    }
+    const std::vector<forms::FunctionBits> outputs = OutputsOf(argv[i]);
+    if (outputs.empty()) continue;
     bool correct = false;
     const Result t = Talix(outputs, correct);
     const Result e = Espresso(argv[1], argv[i]);

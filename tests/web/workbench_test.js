@@ -56,8 +56,9 @@ async function open(browser, url, window, hash = "") {
 
 // Waits until the page has worked what was typed last.
 async function settled(page) {
-  await page.waitForFunction(() => workbench.timings.shown >= workbench.timings.input, {timeout: 20000});
-  await page.evaluate(() => new Promise(done => setTimeout(done, 0)));  // the forms and maps after the table
+  // The table follows the last key; the forms and maps follow the table.
+  await page.waitForFunction(() => workbench.timings.shown >= workbench.timings.input &&
+                                   workbench.timings.complete >= workbench.timings.shown, {timeout: 20000});
 }
 
 // Types into the field as a user would (or taps, on a phone), replacing what
@@ -314,8 +315,7 @@ const Cases = {
     await typeExpressions(page, "");
     await page.type("#expressions", "a+a'?", {delay: 20});
     await settled(page);
-    await page.waitForFunction(() => window.said.length > 0, {timeout: 5000});
-    await new Promise(done => setTimeout(done, 600));
+    await page.waitForFunction(() => window.said.length > 0 && !workbench.announcing(), {timeout: 5000});
     assert.deepEqual(await page.evaluate(() => window.said), ["a+a'? is true"]);
   },
 

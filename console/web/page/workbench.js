@@ -183,11 +183,13 @@ const workbench = (() => {
   function announce(sentence) {
     clearTimeout(sayLater);
     sayLater = setTimeout(() => {
+      sayLater = null;
       if (sentence === lastSaid) return;
       lastSaid = sentence;
       $("spoken").textContent = sentence;
     }, 400);
   }
+  const announcing = () => sayLater !== null;
 
   // ---- The table --------------------------------------------------------------------------
 
@@ -582,5 +584,5 @@ const workbench = (() => {
   });
 
   // For the tests and benchmarks.
-  return {timings, downloads, documents: args => documents(args), ready: () => started, update};
+  return {timings, downloads, documents: args => documents(args), ready: () => started, update, announcing};
 })();
